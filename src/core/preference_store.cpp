@@ -1,0 +1,111 @@
+#include "core/preference_store.h"
+
+#include <map>
+#include <mutex>
+
+#include "core/build_config.h"
+#include "core/files.h"
+#include "core/log.h"
+#include "core/paths.h"
+
+namespace quorvel {
+namespace {
+
+std::string domainFile(const std::string& name) {
+  return paths::joined(paths::joined(paths::userConfigFolder(), build::appIdentifier), name + ".json");
+}
+
+// Domains are shared per file, so every handle of one domain sees the same values.
+std::shared_ptr<PreferenceStore> openDomain(const std::string& name) {
+  static std::mutex mutex;
+  static std::map<std::string, std::weak_ptr<PreferenceStore>> open;
+  const std::string file = domainFile(name);
+  std::lock_guard lock(mutex);
+  if (auto existing = open[file].lock()) return existing;
+  auto store = std::make_shared<PreferenceStore>(name, file);
+  open[file] = store;
+  return store;
+}
+
+bool nameableSuite(const std::string& name) {
+  // The standard domain and names that would leave the preference folder cannot be suites.
+  return !name.empty() && name != build::appIdentifier && name != "NSGlobalDomain" && name[0] != '.' &&
+         name.find('/') == std::string::npos && name.find('\0') == std::string::npos;
+}
+
+}  // namespace
+
+std::shared_ptr<PreferenceStore> PreferenceStore::standard() { return openDomain(build::appIdentifier); }
+
+std::shared_ptr<PreferenceStore> PreferenceStore::suite(const std::string& name) {
+  if (!nameableSuite(name)) return nullptr;
+  return openDomain(name);
+}
+
+PreferenceStore::PreferenceStore(std::string name, std::string file)
+    : name_(std::move(name)), file_(std::move(file)) {
+  load();
+}
+
+void PreferenceStore::load() {
+  auto result = files::read(file_);
+  if (result.status == files::ReadStatus::missing) return;
+  if (result.status == files::ReadStatus::ok) {
+    auto parsed = nlohmann::json::parse(result.bytes, nullptr, false);
+    if (!parsed.is_discarded() && parsed.is_object()) {
+      values_ = std::move(parsed);
+      return;
+    }
+  }
+  damaged_ = true;
+  logLine("preferences " + file_ + " cannot be read; changes stay in memory for this run");
+}
+
+std::optional<std::string> PreferenceStore::string(const std::string& key) const {
+  auto it = values_.find(key);
+  if (it == values_.end() || !it->is_string()) return std::nullopt;
+  return it->get<std::string>();
+}
+
+std::optional<std::vector<std::string>> PreferenceStore::stringList(const std::string& key) const {
+  auto it = values_.find(key);
+  if (it == values_.end() || !it->is_array()) return std::nullopt;
+  std::vector<std::string> out;
+  for (const auto& element : *it) {
+    if (!element.is_string()) return std::nullopt;
+    out.push_back(element.get<std::string>());
+  }
+  return out;
+}
+
+std::optional<nlohmann::json> PreferenceStore::list(const std::string& key) const {
+  auto it = values_.find(key);
+  if (it == values_.end() || !it->is_array()) return std::nullopt;
+  return *it;
+}
+
+std::optional<nlohmann::json> PreferenceStore::object(const std::string& key) const {
+  auto it = values_.find(key);
+  if (it == values_.end()) return std::nullopt;
+  return *it;
+}
+
+bool PreferenceStore::boolean(const std::string& key) const {
+  auto it = values_.find(key);
+  if (it == values_.end()) return false;
+  if (it->is_boolean()) return it->get<bool>();
+  if (it->is_number()) return it->get<double>() != 0;
+  if (it->is_string()) {
+    const auto& s = it->get_ref<const std::string&>();
+    return s == "YES" || s == "yes" || s == "true" || s == "1";
+  }
+  return false;
+}
+
+void PreferenceStore::set(const std::string& key, nlohmann::json value) {
+  values_[key] = std::move(value);
+  if (damaged_) return;
+  if (auto error = files::writeAtomically(file_, values_.dump())) logLine("preferences not saved: " + *error);
+}
+
+}  // namespace quorvel

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Text rules shared by every subsystem; strings are UTF-8 throughout.
+namespace quorvel::text {
+
+// User-perceived characters (extended grapheme clusters).
+std::size_t characterCount(std::string_view s);
+// The first n user-perceived characters, and what is left after them.
+std::string prefixCharacters(std::string_view s, std::size_t n);
+std::string dropCharacters(std::string_view s, std::size_t n);
+
+// Unicode white space and line breaks, as a trimming and splitting set.
+bool isWhitespace(char32_t c);
+std::string trimmed(std::string_view s);
+// Maximal runs of non-whitespace characters.
+std::vector<std::string> words(std::string_view s);
+
+// Locale-independent lowercasing.
+std::string lowercased(std::string_view s);
+// Case- and diacritic-insensitive form under the user's locale: "Café" and "cafe" fold alike.
+std::string folded(std::string_view s);
+
+// Negative, zero or positive, like strcmp, under the user's locale.
+// Case-insensitive: strings differing only in case compare equal.
+int localizedCaseInsensitiveCompare(std::string_view a, std::string_view b);
+// File-browser order: case-insensitive first, digits by numeric value; a total order.
+int localizedStandardCompare(std::string_view a, std::string_view b);
+
+bool isValidUtf8(std::string_view s);
+
+}  // namespace quorvel::text

@@ -1,0 +1,44 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "core/files.h"
+#include "support/temp_folder.h"
+
+namespace quorvel {
+
+TEST(Files, WritesAtomicallyCreatingFoldersAndReplacing) {
+  testing::TempFolder dir;
+  const std::string target = dir / "a/b/settings.json";
+  EXPECT_EQ(files::read(target).status, files::ReadStatus::missing);
+  ASSERT_FALSE(files::writeAtomically(target, "first"));
+  ASSERT_FALSE(files::writeAtomically(target, "second"));
+  auto result = files::read(target);
+  EXPECT_EQ(result.status, files::ReadStatus::ok);
+  EXPECT_EQ(result.bytes, "second");
+  // Only the target remains: no temporary files are left behind.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir / "a/b"), {}), 1);
+}
+
+TEST(Files, FailedWriteLeavesTheOldFile) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root ignores folder permissions";
+  testing::TempFolder dir;
+  const std::string target = dir / "keep.json";
+  ASSERT_FALSE(files::writeAtomically(target, "old"));
+  ::chmod(dir.path().c_str(), 0500);
+  EXPECT_TRUE(files::writeAtomically(target, "new"));
+  ::chmod(dir.path().c_str(), 0700);
+  EXPECT_EQ(files::read(target).bytes, "old");
+}
+
+TEST(Files, FailedRenameLeavesTheOldTargetAndNoTemporary) {
+  testing::TempFolder dir;
+  const std::string target = dir / "folder-in-the-way";
+  std::filesystem::create_directories(target + "/child");
+  EXPECT_TRUE(files::writeAtomically(target, "bytes"));
+  EXPECT_TRUE(std::filesystem::is_directory(target));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+}
+
+}  // namespace quorvel

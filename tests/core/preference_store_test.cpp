@@ -1,0 +1,69 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "core/build_config.h"
+#include "core/files.h"
+#include "core/preference_store.h"
+#include "support/temp_folder.h"
+
+namespace quorvel {
+
+class PreferenceStoreTest : public ::testing::Test {
+ protected:
+  testing::TempFolder config;
+  testing::ScopedEnv env{"XDG_CONFIG_HOME", config.path().c_str()};
+
+  std::string domainFile(const std::string& name) {
+    return config / (std::string(build::appIdentifier) + "/" + name + ".json");
+  }
+};
+
+TEST_F(PreferenceStoreTest, ReadsByTypeAndTreatsWrongTypesAsAbsent) {
+  auto store = PreferenceStore::standard();
+  store->set("s", "text");
+  store->set("list", nlohmann::json::array({"a", "b"}));
+  store->set("mixed", nlohmann::json::array({"a", 1}));
+  store->set("flag", true);
+  store->set("flagText", "true");
+
+  EXPECT_EQ(store->string("s"), "text");
+  EXPECT_FALSE(store->string("list"));
+  EXPECT_EQ(store->stringList("list"), (std::vector<std::string>{"a", "b"}));
+  EXPECT_FALSE(store->stringList("mixed"));
+  EXPECT_TRUE(store->list("mixed"));
+  EXPECT_FALSE(store->list("s"));
+  EXPECT_TRUE(store->boolean("flag"));
+  EXPECT_FALSE(store->boolean("absent"));
+  EXPECT_TRUE(store->object("flagText")->is_string());
+}
+
+TEST_F(PreferenceStoreTest, WritesThroughAndHandlesOfOneDomainShareValues) {
+  auto a = PreferenceStore::suite("x.suite");
+  auto b = PreferenceStore::suite("x.suite");
+  a->set("k", 3);
+  EXPECT_EQ(b->object("k"), 3);
+  EXPECT_EQ(nlohmann::json::parse(files::read(domainFile("x.suite")).bytes), (nlohmann::json{{"k", 3}}));
+  EXPECT_NE(PreferenceStore::standard().get(), a.get());
+}
+
+TEST_F(PreferenceStoreTest, SuitesThatCannotBeOpened) {
+  for (const std::string& name : {std::string(""), std::string(build::appIdentifier), std::string("a/b"),
+                                  std::string(".."), std::string("NSGlobalDomain")})
+    EXPECT_EQ(PreferenceStore::suite(name), nullptr) << name;
+}
+
+TEST_F(PreferenceStoreTest, UnreadableFileIsNeverOverwritten) {
+  const std::string file = domainFile("broken");
+  ASSERT_FALSE(files::writeAtomically(file, "{not json"));
+  auto store = PreferenceStore::suite("broken");
+  EXPECT_TRUE(store->damaged());
+  store->set("k", "v");
+  EXPECT_EQ(store->string("k"), "v");  // kept for this run
+  EXPECT_EQ(files::read(file).bytes, "{not json");
+
+  ASSERT_FALSE(files::writeAtomically(domainFile("array"), "[1,2]"));
+  EXPECT_TRUE(PreferenceStore::suite("array")->damaged());
+}
+
+}  // namespace quorvel
