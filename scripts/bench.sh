@@ -5,7 +5,7 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/install-deps.sh"
 cmake -S "$top" -B "$top/build-bench" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$top/build-bench"
-for bench in "$top"/build-bench/bench/*_bench; do
+for bench in $(find "$top/build-bench/bench" -type f -executable -name "*_bench" | sort); do
   [ -x "$bench" ] || continue
   "$bench" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true "$@"
 done
