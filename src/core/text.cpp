@@ -70,6 +70,11 @@ int compareWith(const icu::Collator& collator, std::string_view a, std::string_v
   return r == UCOL_LESS ? -1 : (r == UCOL_GREATER ? 1 : 0);
 }
 
+const icu::Collator& standardCollator() {
+  thread_local std::unique_ptr<icu::Collator> collator = makeCollator(true, UCOL_TERTIARY);
+  return *collator;
+}
+
 }  // namespace
 
 std::size_t characterCount(std::string_view s) {
@@ -183,8 +188,20 @@ int localizedCaseInsensitiveCompare(std::string_view a, std::string_view b) {
 }
 
 int localizedStandardCompare(std::string_view a, std::string_view b) {
-  thread_local std::unique_ptr<icu::Collator> collator = makeCollator(true, UCOL_TERTIARY);
-  return compareWith(*collator, a, b);
+  return compareWith(standardCollator(), a, b);
+}
+
+std::string localizedStandardSortKey(std::string_view s) {
+  const icu::UnicodeString u = toUnicode(s);
+  std::string key(64, '\0');
+  int32_t needed = standardCollator().getSortKey(u, reinterpret_cast<uint8_t*>(key.data()),
+                                                 static_cast<int32_t>(key.size()));
+  if (needed > static_cast<int32_t>(key.size())) {
+    key.resize(static_cast<std::size_t>(needed));
+    needed = standardCollator().getSortKey(u, reinterpret_cast<uint8_t*>(key.data()), needed);
+  }
+  key.resize(needed > 0 ? static_cast<std::size_t>(needed - 1) : 0);  // drop the terminating zero
+  return key;
 }
 
 bool isValidUtf8(std::string_view s) {

@@ -30,6 +30,8 @@ std::string folded(std::string_view s);
 int localizedCaseInsensitiveCompare(std::string_view a, std::string_view b);
 // File-browser order: case-insensitive first, digits by numeric value; a total order.
 int localizedStandardCompare(std::string_view a, std::string_view b);
+// Bytes whose plain ordering equals localizedStandardCompare's, for sorting many strings.
+std::string localizedStandardSortKey(std::string_view s);
 
 bool isValidUtf8(std::string_view s);
 

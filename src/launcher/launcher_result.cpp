@@ -1,0 +1,31 @@
+#include "launcher/launcher_result.h"
+
+namespace quorvel {
+namespace {
+
+template <class... Handlers>
+struct Overloaded : Handlers... {
+  using Handlers::operator()...;
+};
+
+}  // namespace
+
+std::string LauncherResult::stableID() const {
+  return std::visit(Overloaded{
+                        [](const Application& a) { return "app:" + a.path; },
+                        [](const File& f) { return "file:" + f.path; },
+                        [](const Web& w) { return "web:" + w.address; },
+                        [](const Command& c) {
+                          return "command:" + std::string(LauncherCommand::rawValue(c.id)) + ":" +
+                                 c.draft.value_or("");
+                        },
+                    },
+                    destination);
+}
+
+std::string LauncherResult::kind() const {
+  static const char* const kinds[] = {"Application", "File", "Web", "Action"};
+  return kinds[destination.index()];
+}
+
+}  // namespace quorvel
