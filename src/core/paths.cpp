@@ -2,6 +2,7 @@
 
 #include <glib.h>
 
+#include <climits>
 #include <cstdlib>
 #include <vector>
 
@@ -77,6 +78,15 @@ std::string joined(std::string_view folder, std::string_view name) {
   out += name;
   return out;
 }
+
+std::string executablePath() {
+  char* resolved = ::realpath("/proc/self/exe", nullptr);
+  std::string path = resolved ? resolved : "/";
+  std::free(resolved);
+  return path;
+}
+
+std::string bundleResourcesFolder() { return joined(parent(parent(executablePath())), "Resources"); }
 
 std::string userDataFolder() { return environmentFolder("XDG_DATA_HOME", ".local/share"); }
 std::string userConfigFolder() { return environmentFolder("XDG_CONFIG_HOME", ".config"); }

@@ -19,6 +19,11 @@ std::string extension(std::string_view path);
 std::string withoutExtension(std::string_view name);
 std::string joined(std::string_view folder, std::string_view name);
 
+// The running program's file with links resolved, and the bundle's resources folder beside its
+// bin folder (<app>/bin/quorvel -> <app>/Resources).
+std::string executablePath();
+std::string bundleResourcesFolder();
+
 // $XDG_DATA_HOME, $XDG_CONFIG_HOME with their standard fallbacks under the home folder.
 std::string userDataFolder();
 std::string userConfigFolder();

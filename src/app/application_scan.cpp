@@ -1,0 +1,68 @@
+#include "app/application_scan.h"
+
+#include <gio/gdesktopappinfo.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+
+#include "core/paths.h"
+#include "core/text.h"
+
+namespace quorvel {
+namespace {
+
+std::vector<std::string> split(const std::string& list) {
+  std::vector<std::string> out;
+  std::size_t start = 0;
+  while (start <= list.size()) {
+    std::size_t colon = list.find(':', start);
+    if (colon == std::string::npos) colon = list.size();
+    if (colon > start && list[start] == '/') out.push_back(list.substr(start, colon - start));
+    start = colon + 1;
+  }
+  return out;
+}
+
+// The entry's shown name, or nothing when the desktop would not show it.
+std::optional<std::string> shownName(const std::string& path) {
+  GDesktopAppInfo* info = g_desktop_app_info_new_from_filename(path.c_str());
+  if (!info) return std::nullopt;
+  std::optional<std::string> name;
+  if (g_app_info_should_show(G_APP_INFO(info))) {
+    if (const char* display = g_app_info_get_name(G_APP_INFO(info))) name = display;
+  }
+  g_object_unref(info);
+  return name;
+}
+
+}  // namespace
+
+std::vector<std::string> applicationFolders() {
+  std::vector<std::string> folders{paths::joined(paths::userDataFolder(), "applications")};
+  const char* dirs = std::getenv("XDG_DATA_DIRS");
+  for (const auto& dir : split(dirs && *dirs ? dirs : "/usr/local/share:/usr/share"))
+    folders.push_back(paths::joined(paths::standardized(dir), "applications"));
+  return folders;
+}
+
+std::vector<ApplicationEntry> scanApplications(const std::vector<std::string>& folders) {
+  std::vector<ApplicationEntry> apps;
+  for (const auto& folder : folders) {
+    std::error_code error;
+    std::filesystem::directory_iterator entries(folder, error);
+    if (error) continue;
+    for (const auto& entry : entries) {
+      const std::string path = entry.path().string();
+      if (paths::extension(path) != "desktop") continue;
+      if (auto name = shownName(path)) apps.push_back({path, *name});
+    }
+  }
+  std::stable_sort(apps.begin(), apps.end(), [](const ApplicationEntry& a, const ApplicationEntry& b) {
+    return text::localizedCaseInsensitiveCompare(paths::lastComponent(a.path), paths::lastComponent(b.path)) < 0;
+  });
+  return apps;
+}
+
+}  // namespace quorvel

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "launcher/application_entry.h"
+
+namespace quorvel {
+
+// The applications folders of $XDG_DATA_HOME and $XDG_DATA_DIRS, in precedence order.
+std::vector<std::string> applicationFolders();
+
+// The desktop entries the user's desktop would show, from each folder's direct entries, sorted by
+// file name (localized, case-insensitive, stable: equal names keep folder order). Entries that appear
+// in several folders are all kept.
+std::vector<ApplicationEntry> scanApplications(const std::vector<std::string>& folders = applicationFolders());
+
+}  // namespace quorvel

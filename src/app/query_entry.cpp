@@ -1,0 +1,29 @@
+#include "app/query_entry.h"
+
+#include <nlohmann/json.hpp>
+
+#include "app/application_scan.h"
+#include "app/preferences.h"
+#include "launcher/launcher_search.h"
+
+namespace quorvel {
+
+int runQuery(const std::string& query, std::ostream& out) {
+  const auto applications = scanApplications();
+  const auto webPreferences = chooseStore(PreferenceHandle::web);
+  const std::vector<std::string> files;
+  const auto rows = LauncherSearch::results(query, applications, files,
+                                            preferences::launcherWebEngine(*webPreferences));
+  for (const auto& row : rows) {
+    nlohmann::ordered_json line;
+    line["title"] = row.title;
+    line["detail"] = row.detail;
+    line["kind"] = row.kind();
+    line["id"] = row.stableID();
+    out << line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
+  }
+  out.flush();
+  return out ? 0 : 1;
+}
+
+}  // namespace quorvel

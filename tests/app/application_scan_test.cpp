@@ -1,0 +1,47 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "app/application_scan.h"
+#include "support/temp_folder.h"
+
+namespace quorvel {
+namespace {
+
+void writeEntry(const std::string& path, const std::string& name, const std::string& extra = "") {
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+  std::ofstream(path) << "[Desktop Entry]\nType=Application\nName=" << name << "\nExec=true\n" << extra;
+}
+
+}  // namespace
+
+TEST(ApplicationScan, FiltersAndSortsStablyKeepingDuplicates) {
+  testing::TempFolder root;
+  const std::string user = root / "user/applications";
+  const std::string system = root / "system/applications";
+  writeEntry(system + "/notes.desktop", "Notes (system)");
+  writeEntry(user + "/notes.desktop", "Notes (user)");
+  writeEntry(user + "/gamma.desktop", "Gamma");
+  writeEntry(system + "/Alpha.desktop", "Alpha");
+  writeEntry(user + "/beta.desktop", "Beta");
+  writeEntry(user + "/Tool.DESKTOP", "Tool");                           // extension is case-sensitive
+  writeEntry(user + "/hidden.desktop", "Hidden", "NoDisplay=true\n");  // not shown by the desktop
+  writeEntry(user + "/sub/nested.desktop", "Nested");                   // folders are not descended
+  std::ofstream(user + "/readme.txt") << "x";
+
+  auto apps = scanApplications({user, root / "missing", system});
+  std::vector<std::string> names;
+  for (const auto& app : apps) names.push_back(app.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"Alpha", "Beta", "Gamma", "Notes (user)", "Notes (system)"}));
+  EXPECT_EQ(apps[0].path, system + "/Alpha.desktop");
+}
+
+TEST(ApplicationScan, FoldersFollowTheDataDirectories) {
+  testing::ScopedEnv dataHome{"XDG_DATA_HOME", "/d/home"};
+  testing::ScopedEnv dataDirs{"XDG_DATA_DIRS", "/x/share/:relative::/y"};
+  EXPECT_EQ(applicationFolders(),
+            (std::vector<std::string>{"/d/home/applications", "/x/share/applications", "/y/applications"}));
+}
+
+}  // namespace quorvel

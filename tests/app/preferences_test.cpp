@@ -1,0 +1,66 @@
+#include <gtest/gtest.h>
+
+#include "app/preferences.h"
+#include "core/build_config.h"
+#include "support/temp_folder.h"
+
+namespace quorvel {
+
+class PreferencesTest : public ::testing::Test {
+ protected:
+  testing::TempFolder config;
+  testing::ScopedEnv configHome{"XDG_CONFIG_HOME", config.path().c_str()};
+  testing::ScopedEnv home{"HOME", "/home/ada"};
+};
+
+TEST_F(PreferencesTest, DefaultsWithNothingStored) {
+  testing::ScopedEnv audit{"HALVANE_AUDIT_ROOT", nullptr};
+  auto store = chooseStore(PreferenceHandle::workspace);
+  EXPECT_EQ(store->name(), build::appIdentifier);
+  EXPECT_EQ(preferences::appearance(*store), "system");
+  EXPECT_EQ(preferences::searchFolders(*store), (std::vector<std::string>{"/home/ada"}));
+  EXPECT_EQ(preferences::webSearchEngine(*store), "Google");
+  EXPECT_FALSE(preferences::showWebSearch(*store));
+  EXPECT_FALSE(preferences::launcherWebEngine(*store));
+  EXPECT_EQ(preferences::snippets(*store), nlohmann::json::array());
+  EXPECT_EQ(preferences::speechLanguage(*store), "en-US");
+  EXPECT_FALSE(preferences::setupCompleted(*store));
+}
+
+TEST_F(PreferencesTest, WrongTypesReadAsDefaults) {
+  auto store = PreferenceStore::suite("wrong.types");
+  store->set(preference_keys::showWebSearch, "true");
+  store->set(preference_keys::searchFolders, nlohmann::json::array({"/a", 3}));
+  store->set(preference_keys::snippets, nlohmann::json::object());
+  store->set(preference_keys::webSearchEngine, 7);
+  EXPECT_FALSE(preferences::showWebSearch(*store));
+  EXPECT_EQ(preferences::searchFolders(*store), (std::vector<std::string>{"/home/ada"}));
+  EXPECT_EQ(preferences::snippets(*store), nlohmann::json::array());
+  EXPECT_EQ(preferences::webSearchEngine(*store), "Google");
+
+  store->set(preference_keys::showWebSearch, true);
+  store->set(preference_keys::webSearchEngine, "DuckDuckGo");
+  EXPECT_EQ(preferences::launcherWebEngine(*store), "DuckDuckGo");
+  // Snippets come back as stored, unchecked.
+  store->set(preference_keys::snippets, nlohmann::json::array({1, "x"}));
+  EXPECT_EQ(preferences::snippets(*store), nlohmann::json::array({1, "x"}));
+}
+
+TEST_F(PreferencesTest, AuditRootGivesEachHandleItsOwnSuite) {
+  testing::ScopedEnv audit{"HALVANE_AUDIT_ROOT", "/var/tmp/a/b/"};
+  const std::string id = build::appIdentifier;
+  EXPECT_EQ(chooseStore(PreferenceHandle::workspace)->name(), id + ".audit.preferences.b");
+  EXPECT_EQ(chooseStore(PreferenceHandle::web)->name(), id + ".audit.web.b");
+  EXPECT_EQ(chooseStore(PreferenceHandle::setup)->name(), id + ".audit.setup.b");
+
+  chooseStore(PreferenceHandle::setup)->set(preference_keys::setupCompleted, true);
+  EXPECT_TRUE(preferences::setupCompleted(*chooseStore(PreferenceHandle::setup)));
+  EXPECT_FALSE(preferences::setupCompleted(*PreferenceStore::standard()));
+}
+
+TEST_F(PreferencesTest, AnAuditRootThatNamesNoSuiteFallsBackToTheStandardStore) {
+  testing::ScopedEnv audit{"HALVANE_AUDIT_ROOT", "/"};
+  EXPECT_EQ(chooseStore(PreferenceHandle::web)->name(), build::appIdentifier);
+}
+
+}  // namespace quorvel

@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# The real program's headless query over fixture desktop entries: rows as JSON lines, in rank order.
+set -euo pipefail
+quorvel=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$work/data/applications" "$work/home"
+for name in Calendar Calculator Mail; do
+  printf '[Desktop Entry]\nType=Application\nName=%s\nExec=true\n' "$name" > "$work/data/applications/$name.desktop"
+done
+export HOME="$work/home" XDG_DATA_HOME="$work/data" XDG_DATA_DIRS="$work/none" XDG_CONFIG_HOME="$work/config"
+unset HALVANE_AUDIT_ROOT HALVANE_AUDIT_SEARCH_FIXTURE DISPLAY WAYLAND_DISPLAY
+
+fail() { echo "FAIL: $*"; exit 1; }
+out=$("$quorvel" --query cal)
+expected="{\"title\":\"Calculator\",\"detail\":\"Open application\",\"kind\":\"Application\",\"id\":\"app:$work/data/applications/Calculator.desktop\"}
+{\"title\":\"Calendar\",\"detail\":\"Open application\",\"kind\":\"Application\",\"id\":\"app:$work/data/applications/Calendar.desktop\"}"
+[ "$out" = "$expected" ] || fail "query cal printed: $out"
+
+# The stored web-search switch of the audit suite adds the web row.
+export HALVANE_AUDIT_ROOT="$work/run1"
+mkdir -p "$work/config/app.quorvel.Quorvel"
+printf '{"native.showWebSearch":true,"native.webSearchEngine":"DuckDuckGo"}' \
+  > "$work/config/app.quorvel.Quorvel/app.quorvel.Quorvel.audit.web.run1.json"
+last=$("$quorvel" --query "mail" | tail -n 1)
+[ "$last" = '{"title":"Search DuckDuckGo","detail":"mail","kind":"Web","id":"web:https://duckduckgo.com/?q=mail"}' ] \
+  || fail "web row: $last"
+[ -z "$("$quorvel" --query "   ")" ] || fail "a blank query printed rows"
+echo "query entry: ok"
