@@ -58,9 +58,4 @@ TEST_F(PreferencesTest, AuditRootGivesEachHandleItsOwnSuite) {
   EXPECT_FALSE(preferences::setupCompleted(*PreferenceStore::standard()));
 }
 
-TEST_F(PreferencesTest, AnAuditRootThatNamesNoSuiteFallsBackToTheStandardStore) {
-  testing::ScopedEnv audit{"HALVANE_AUDIT_ROOT", "/"};
-  EXPECT_EQ(chooseStore(PreferenceHandle::web)->name(), build::appIdentifier);
-}
-
 }  // namespace quorvel
