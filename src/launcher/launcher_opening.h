@@ -1,0 +1,20 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace quorvel {
+
+// What the launcher needs from the desktop to open and reveal locations. Locations are addresses:
+// file addresses (file:///...) for applications and files, web addresses for web rows.
+class LauncherOpening {
+ public:
+  virtual ~LauncherOpening() = default;
+
+  // Opens the location. Calls the completion exactly once, later, on the main loop, with true on success.
+  virtual void open(const std::string& location, std::function<void(bool)> completion) = 0;
+  // Shows the location selected in the file browser; there is no answer.
+  virtual void reveal(const std::string& location) = 0;
+};
+
+}  // namespace quorvel
