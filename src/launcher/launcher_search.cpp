@@ -64,31 +64,24 @@ std::string join(const std::vector<std::string>& tokens) {
 // Applications are desktop entries; .desktop files found by name are applications, not documents.
 bool isApplicationPath(std::string_view path) { return text::lowercased(paths::extension(path)) == "desktop"; }
 
+// A match, kept cheap until it is known to be among the rows shown: the row itself is built only
+// for the winners, since a one-letter query matches nearly every application.
 struct Candidate {
   int score;
   int group;
-  std::string titleKey;
-  std::string stableID;
   std::size_t order;
-  LauncherResult row;
+  std::string_view title;
+  std::function<LauncherResult()> makeRow;
 };
-
-bool rankedBefore(const Candidate& a, const Candidate& b) {
-  if (a.score != b.score) return a.score < b.score;
-  if (a.group != b.group) return a.group < b.group;
-  if (a.titleKey != b.titleKey) return a.titleKey < b.titleKey;
-  if (a.stableID != b.stableID) return a.stableID < b.stableID;
-  return a.order < b.order;
-}
 
 class Ranking {
  public:
   explicit Ranking(std::vector<std::string> tokens) : tokens_(std::move(tokens)), joined_(join(tokens_)) {}
 
-  // Adds the row when every token is in the folded name.
-  void offer(const std::string& name, int group, LauncherResult row) {
+  // Adds the candidate when every token is in the folded name.
+  void offer(std::string_view name, int group, std::string_view title, std::function<LauncherResult()> makeRow) {
     std::string folded = text::folded(name);
-    if (containsAll(folded, tokens_)) add(score(folded, joined_), group, std::move(row));
+    if (containsAll(folded, tokens_)) add(score(folded, joined_), group, title, std::move(makeRow));
   }
 
   void offerCommand(const LauncherCommand& command) {
@@ -102,24 +95,34 @@ class Ranking {
         if (containsAll(folded, tokens_)) best = std::min(best.value_or(2), score(folded, joined_));
       }
     }
-    if (best) {
-      add(*best, 1, {command.title, command.detail, command.symbol, LauncherResult::Command{command.id, std::nullopt}});
-    }
+    if (!best) return;
+    add(*best, 1, command.title, [&command] {
+      return LauncherResult{command.title, command.detail, command.symbol,
+                            LauncherResult::Command{command.id, std::nullopt}};
+    });
   }
 
   std::vector<LauncherResult> top(std::size_t limit) {
     const auto end = candidates_.begin() + static_cast<std::ptrdiff_t>(std::min(limit, candidates_.size()));
     std::partial_sort(candidates_.begin(), end, candidates_.end(), rankedBefore);
     std::vector<LauncherResult> rows;
-    for (auto it = candidates_.begin(); it != end; ++it) rows.push_back(std::move(it->row));
+    for (auto it = candidates_.begin(); it != end; ++it) rows.push_back(it->makeRow());
     return rows;
   }
 
  private:
-  void add(int rank, int group, LauncherResult row) {
-    std::string key = text::localizedStandardSortKey(row.title);
-    std::string id = row.stableID();
-    candidates_.push_back({rank, group, std::move(key), std::move(id), candidates_.size(), std::move(row)});
+  static bool rankedBefore(const Candidate& a, const Candidate& b) {
+    if (a.score != b.score) return a.score < b.score;
+    if (a.group != b.group) return a.group < b.group;
+    if (int order = text::localizedStandardCompare(a.title, b.title)) return order < 0;
+    const std::string idA = a.makeRow().stableID();
+    const std::string idB = b.makeRow().stableID();
+    if (idA != idB) return idA < idB;
+    return a.order < b.order;
+  }
+
+  void add(int rank, int group, std::string_view title, std::function<LauncherResult()> makeRow) {
+    candidates_.push_back({rank, group, candidates_.size(), title, std::move(makeRow)});
   }
 
   std::vector<std::string> tokens_;
@@ -175,14 +178,18 @@ std::vector<LauncherResult> LauncherSearch::results(std::string_view query,
   std::set<std::string_view> seen;
   for (const auto& app : applications) {
     if (!seen.insert(app.path).second) continue;
-    ranking.offer(app.name, 0, {app.name, "Open application", "app", LauncherResult::Application{app.path}});
+    ranking.offer(app.name, 0, app.name, [&app] {
+      return LauncherResult{app.name, "Open application", "app", LauncherResult::Application{app.path}};
+    });
   }
   for (const auto& command : LauncherCommand::all()) ranking.offerCommand(command);
   seen.clear();
   for (const auto& file : files) {
     if (!seen.insert(file).second || isApplicationPath(file)) continue;
-    std::string name = paths::lastComponent(file);
-    ranking.offer(name, 2, {name, displayPath(paths::parent(file)), "doc", LauncherResult::File{file}});
+    std::string_view name = std::string_view(file).substr(file.rfind('/') + 1);
+    ranking.offer(name, 2, name, [&file, name] {
+      return LauncherResult{std::string(name), displayPath(paths::parent(file)), "doc", LauncherResult::File{file}};
+    });
   }
 
   std::vector<LauncherResult> rows = ranking.top(rowLimit);
