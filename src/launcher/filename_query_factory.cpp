@@ -1,0 +1,36 @@
+#include "launcher/filename_query_factory.h"
+
+#include <cstdlib>
+
+#include "core/paths.h"
+#include "core/text.h"
+#include "launcher/filename_query_tracker.h"
+#include "launcher/filename_query_walk.h"
+
+namespace quorvel {
+
+std::optional<std::string> auditSearchFixture() {
+  const char* folder = std::getenv(auditSearchFixtureVariable);
+  if (!folder || text::trimmed(folder).empty()) return std::nullopt;
+  return std::string(folder);
+}
+
+std::vector<std::string> filenameSearchScopes(const PreferenceStore* preferences) {
+  if (preferences)
+    if (auto folders = preferences->stringList(searchFoldersKey)) return *folders;
+  return {paths::homeFolder()};
+}
+
+FilenameQueryFactory makeFilenameQueryFactory(Scheduler& scheduler, std::optional<std::string> auditFixture,
+                                              std::shared_ptr<PreferenceStore> preferences) {
+  return [&scheduler, auditFixture = std::move(auditFixture),
+          preferences = std::move(preferences)]() -> std::unique_ptr<FilenameQuery> {
+    if (auditFixture) return std::make_unique<WalkFilenameQuery>(scheduler, std::vector{*auditFixture});
+    std::vector<std::string> scopes = filenameSearchScopes(preferences.get());
+    if (TrackerFilenameQuery::serviceAnswers() && TrackerFilenameQuery::indexes(scopes))
+      return std::make_unique<TrackerFilenameQuery>(scheduler, std::move(scopes));
+    return std::make_unique<WalkFilenameQuery>(scheduler, std::move(scopes));
+  };
+}
+
+}  // namespace quorvel

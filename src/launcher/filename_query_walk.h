@@ -1,0 +1,30 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/scheduler.h"
+#include "launcher/filename_query.h"
+#include "launcher/filename_query_worker.h"
+
+namespace quorvel {
+
+// Finds names by walking the scope folders breadth-first on a worker thread, for systems without an index.
+class WalkFilenameQuery final : public FilenameQuery {
+ public:
+  WalkFilenameQuery(Scheduler& scheduler, std::vector<std::string> scopes);
+
+  bool start(std::vector<std::string> tokens, Completion completion) override;
+  void cancel() override;
+
+  // The blocking walk: shallower entries first, hidden entries skipped, symbolic links not followed,
+  // at most the candidate limit of existing hits. Stops early once `cancelled` is set.
+  static std::vector<std::string> walk(const std::vector<std::string>& scopes, const std::vector<std::string>& tokens,
+                                       const FilenameQueryWorker::Cancelled& cancelled);
+
+ private:
+  std::vector<std::string> scopes_;
+  FilenameQueryWorker worker_;
+};
+
+}  // namespace quorvel
