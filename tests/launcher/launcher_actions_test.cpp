@@ -4,6 +4,7 @@
 
 #include "core/manual_scheduler.h"
 #include "launcher/launcher_actions.h"
+#include "opening/launcher_actions_printing.h"
 
 namespace quorvel {
 namespace {

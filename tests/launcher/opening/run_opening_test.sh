@@ -1,0 +1,45 @@
+#!/bin/bash
+# Runs the desktop-opening test in a desktop of its own: desktop entries, MIME defaults and a session bus
+# that know only the recorder program, so no installed browser or file manager can ever start.
+# Usage: run_opening_test.sh TEST_BINARY [GTEST_ARGS...]
+set -euo pipefail
+
+test_binary=$1
+shift
+fixtures=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+root=$(mktemp -d "${TMPDIR:-/tmp}/quorvel-opening-XXXXXX")
+session_pid=
+
+stop() {
+  if [[ -n $session_pid ]]; then
+    # The session's bus daemon and the test, then the session runner itself.
+    local children
+    children=$(ps -o pid= --ppid "$session_pid" || true)
+    kill $children "$session_pid" 2>/dev/null || true
+    wait "$session_pid" 2>/dev/null || true
+  fi
+  rm -rf "$root"
+}
+trap stop EXIT
+trap 'exit 130' INT TERM
+
+unset XDG_CURRENT_DESKTOP XDG_SESSION_DESKTOP DESKTOP_SESSION GIO_USE_PORTALS BROWSER DISPLAY WAYLAND_DISPLAY \
+  DBUS_SESSION_BUS_ADDRESS
+export PATH="$root/bin:$PATH" HOME="$root/home" \
+  XDG_DATA_HOME="$root/data" XDG_DATA_DIRS="$root/system-data" \
+  XDG_CONFIG_HOME="$root/config" XDG_CONFIG_DIRS="$root/system-config" \
+  XDG_CACHE_HOME="$root/cache" QUORVEL_OPENING_RECORD="$root/record"
+
+mkdir -p "$root"/{bin,data/applications,data/mime/packages,system-data,config,system-config,cache,home}
+install -m 755 "$fixtures/quorvel-opening-recorder" "$root/bin/"
+cp "$fixtures"/quorvel-fixture-*.desktop "$root/data/applications/"
+cp "$fixtures/mimeapps.list" "$root/config/"
+cp "$fixtures/quorvel-fixture-mime.xml" "$root/data/mime/packages/"
+update-mime-database "$root/data/mime"
+
+dbus-run-session --config-file="$fixtures/session-bus.conf" -- "$test_binary" "$@" &
+session_pid=$!
+status=0
+wait "$session_pid" || status=$?
+session_pid=
+exit "$status"
