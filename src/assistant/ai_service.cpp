@@ -1,0 +1,76 @@
+#include "assistant/ai_service.h"
+
+#include "assistant/ai_settings_file.h"
+#include "assistant/secret_store_libsecret.h"
+#include "core/build_config.h"
+#include "core/files.h"
+#include "core/text.h"
+
+namespace quorvel {
+namespace {
+
+constexpr std::size_t maximumKeyCharacters = 8'192;
+
+}  // namespace
+
+AIService::AIService(Scheduler& scheduler, std::string file, KeyReader keyReader, std::shared_ptr<SecretStore> secrets)
+    : scheduler_(scheduler),
+      file_(std::move(file)),
+      keychainService_(std::string(build::appIdentifier) + ".native.ai"),
+      keyReader_(std::move(keyReader)),
+      secrets_(secrets ? std::move(secrets) : std::make_shared<LibsecretSecretStore>()) {
+  HttpExchange::initializeLibrary();
+  auto read = files::read(file_);
+  if (read.status == files::ReadStatus::missing) return;
+  auto decoded = read.status == files::ReadStatus::ok ? decodeAISettings(read.bytes) : std::nullopt;
+  if (decoded) {
+    settings_ = std::move(*decoded);
+  } else {
+    // Left untouched on disk, and never overwritten during this run.
+    damaged_ = true;
+  }
+}
+
+AIService::~AIService() {
+  for (auto& turn : turns_) turn.cancellation.cancel();
+  for (auto& turn : turns_) turn.thread.join();
+}
+
+void AIService::save(const AISettings& settings, const std::optional<std::string>& newKey) {
+  if (damaged_) throw AIFailure::storage();
+  settings.validatedURL();
+  if (newKey) {
+    const bool breaksLine = newKey->find_first_of("\r\n") != std::string::npos;
+    if (breaksLine || text::characterCount(*newKey) > maximumKeyCharacters) throw AIFailure::configuration();
+  }
+  if (newKey && !newKey->empty()) {
+    if (secrets_->save(keychainService_, settings.endpoint, *newKey) != SecretStore::Status::ok) {
+      throw AIFailure::storage();
+    }
+  }
+  if (auto error = files::writeAtomically(file_, encodeAISettings(settings))) throw SettingsFileError(*error);
+  settings_ = settings;
+}
+
+void AIService::removeKey() {
+  if (secrets_->remove(keychainService_, settings_.endpoint) == SecretStore::Status::failed) {
+    throw AIFailure::storage();
+  }
+}
+
+std::optional<std::string> AIService::key(const AISettings& settings) const {
+  if (keyReader_) return keyReader_(settings);
+  auto found = secrets_->find(keychainService_, settings.endpoint);
+  switch (found.status) {
+    case SecretStore::Status::notFound:
+      return std::nullopt;
+    case SecretStore::Status::failed:
+      throw AIFailure::missingKey();
+    case SecretStore::Status::ok:
+      break;
+  }
+  if (!text::isValidUtf8(found.secret)) throw AIFailure::missingKey();
+  return std::move(found.secret);
+}
+
+}  // namespace quorvel

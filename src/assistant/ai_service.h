@@ -1,0 +1,108 @@
+#pragma once
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <variant>
+#include <vector>
+
+#include "assistant/ai_failure.h"
+#include "assistant/ai_settings.h"
+#include "assistant/cancellation_token.h"
+#include "assistant/chat_message.h"
+#include "assistant/http_exchange.h"
+#include "assistant/secret_store.h"
+#include "core/scheduler.h"
+
+namespace quorvel {
+
+// A chat turn ends with the assistant's text, a failure to show, or the cancellation.
+using ChatOutcome = std::variant<std::string, AIFailure, Cancelled>;
+
+// Raised by save() when the settings file cannot be written; what() is the file system's description.
+class SettingsFileError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// The one object through which the program talks to an OpenAI-style chat service: its settings file,
+// the key in the Secret Service, and chat turns. Lives on the main loop.
+class AIService {
+ public:
+  using Failure = AIFailure;
+  // Replaces the key store look-up when given; may throw an AIFailure.
+  using KeyReader = std::function<std::optional<std::string>(const AISettings&)>;
+  using ChatCompletion = std::function<void(ChatOutcome)>;
+
+  // Reads the settings file (see aiSettingsFileForEnvironment() for the application's file).
+  // `scheduler` is the main loop that turn outcomes are posted to; it must outlive the service.
+  // Without a secret store the desktop's Secret Service is used.
+  AIService(Scheduler& scheduler, std::string file, KeyReader keyReader = {},
+            std::shared_ptr<SecretStore> secrets = nullptr);
+  // Cancels the turns still running and waits for their threads.
+  ~AIService();
+  AIService(const AIService&) = delete;
+  AIService& operator=(const AIService&) = delete;
+
+  const std::string& file() const { return file_; }
+  const AISettings& settings() const { return settings_; }
+  // The settings file existed at construction but could not be read; saving is refused for the run.
+  bool damaged() const { return damaged_; }
+  const std::string& keychainService() const { return keychainService_; }
+
+  // Validates and stores the settings and, when newKey is present and not empty, the key for the new
+  // endpoint (before the file). Throws AIFailure (storage, configuration) or SettingsFileError.
+  void save(const AISettings& settings, const std::optional<std::string>& newKey);
+  // Deletes the key of the settings in force; succeeds when there is none. Throws AIFailure::storage.
+  void removeKey();
+  // The stored key for these settings, absent when none is saved. Throws AIFailure::missingKey.
+  // Blocks on the key store: the chat turn calls it off the main loop.
+  std::optional<std::string> key(const AISettings& settings) const;
+
+  // Sends the conversation to the service in one exchange, off the main loop, and posts the outcome
+  // to the scheduler: completion runs there exactly once. Cancelling the token ends the turn with
+  // Cancelled (also when the reply has arrived but the completion has not run yet) and stops the
+  // transfer in flight.
+  void chat(std::vector<ChatMessage> messages, CancellationToken cancellation, ChatCompletion completion);
+
+  // Shorter limits for tests; the defaults are 60 s without data, 65 s in all, a 2,000,000-byte body.
+  void setLimits(HttpLimits limits) { limits_ = limits; }
+
+  // Validates and builds the request. Throws AIFailure.
+  static HttpRequest chatRequest(const AISettings& settings, const std::vector<ChatMessage>& messages,
+                                 const std::optional<std::string>& key);
+  // The assistant's text from a reply, untrimmed. Throws AIFailure (status, response).
+  static std::string parse(const std::string& data, long status);
+
+ private:
+  struct Turn {
+    std::thread thread;
+    std::shared_ptr<std::atomic<bool>> done;
+    CancellationToken cancellation;
+  };
+
+  using Delivery = std::function<void(ChatOutcome)>;
+
+  // The body of a turn, on its own thread; reads only what does not change while it runs.
+  void runTurn(const std::vector<ChatMessage>& messages, const AISettings& settings, HttpLimits limits,
+               const CancellationToken& cancellation, const Delivery& deliver) const;
+  static void perform(std::shared_ptr<const HttpRequest> request, HttpLimits limits,
+                      const CancellationToken& cancellation, const Delivery& deliver);
+  void joinFinishedTurns();
+
+  Scheduler& scheduler_;
+  std::string file_;
+  AISettings settings_;
+  bool damaged_ = false;
+  std::string keychainService_;
+  KeyReader keyReader_;
+  std::shared_ptr<SecretStore> secrets_;
+  HttpLimits limits_;
+  std::vector<Turn> turns_;
+};
+
+}  // namespace quorvel

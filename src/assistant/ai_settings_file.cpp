@@ -1,0 +1,36 @@
+#include "assistant/ai_settings_file.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cstdlib>
+
+#include "core/paths.h"
+
+namespace quorvel {
+
+std::string defaultAISettingsFile() {
+  return paths::joined(paths::joined(paths::userDataFolder(), "HalvaneNative"), "ai-settings.json");
+}
+
+std::string aiSettingsFileForEnvironment() {
+  const char* auditRoot = std::getenv("HALVANE_AUDIT_ROOT");
+  if (auditRoot && auditRoot[0] != '\0') return paths::joined(auditRoot, "ai-settings.json");
+  return defaultAISettingsFile();
+}
+
+std::string encodeAISettings(const AISettings& settings) {
+  nlohmann::json object = {{"endpoint", settings.endpoint}, {"model", settings.model}};
+  return object.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+std::optional<AISettings> decodeAISettings(std::string_view json) {
+  auto object = nlohmann::json::parse(json, nullptr, false);
+  if (!object.is_object()) return std::nullopt;
+  auto endpoint = object.find("endpoint");
+  auto model = object.find("model");
+  if (endpoint == object.end() || !endpoint->is_string()) return std::nullopt;
+  if (model == object.end() || !model->is_string()) return std::nullopt;
+  return AISettings{endpoint->get<std::string>(), model->get<std::string>()};
+}
+
+}  // namespace quorvel

@@ -1,0 +1,142 @@
+#include "assistant/http_exchange.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+
+#include "core/log.h"
+
+namespace quorvel {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+CURLM* multiOf(void* handle) { return static_cast<CURLM*>(handle); }
+
+bool successful(long status) { return status >= 200 && status <= 299; }
+
+}  // namespace
+
+// The state of one transfer, reached from libcurl's write callback.
+struct HttpExchange::Transfer {
+  CURL* easy = nullptr;
+  std::size_t bodyCap = 0;
+  HttpReply reply;
+  bool stoppedEarly = false;  // the body was no longer wanted: an error status or over the cap
+
+  static std::size_t write(char* data, std::size_t size, std::size_t count, void* context) {
+    auto* transfer = static_cast<Transfer*>(context);
+    const std::size_t length = size * count;
+    curl_easy_getinfo(transfer->easy, CURLINFO_RESPONSE_CODE, &transfer->reply.status);
+    // The body of an error status is never read; a body over the cap is kept only to one byte past it.
+    if (!successful(transfer->reply.status)) {
+      transfer->stoppedEarly = true;
+      return 0;
+    }
+    const std::size_t room = transfer->bodyCap + 1 - transfer->reply.body.size();
+    transfer->reply.body.append(data, std::min(length, room));
+    if (length >= room) {
+      transfer->stoppedEarly = true;
+      return 0;
+    }
+    return length;
+  }
+};
+
+void HttpExchange::initializeLibrary() {
+  static const bool initialized = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+  if (!initialized) logLine("libcurl could not be initialised");
+}
+
+HttpExchange::HttpExchange(std::shared_ptr<const HttpRequest> request, HttpLimits limits, Completion completion)
+    : request_(std::move(request)), limits_(limits), completion_(std::move(completion)), multi_(curl_multi_init()) {}
+
+HttpExchange::~HttpExchange() { curl_multi_cleanup(multiOf(multi_)); }
+
+void HttpExchange::cancel() {
+  cancelled_ = true;
+  if (multi_) curl_multi_wakeup(multiOf(multi_));
+}
+
+void HttpExchange::start() { completion_(run()); }
+
+ExchangeResult HttpExchange::run() {
+  if (cancelled_) return Cancelled{};
+  CURL* easy = curl_easy_init();
+  if (!multi_ || !easy) {
+    if (easy) curl_easy_cleanup(easy);
+    return HttpFailure{};
+  }
+
+  Transfer transfer;
+  transfer.easy = easy;
+  transfer.bodyCap = limits_.bodyCap;
+
+  curl_slist* headers = nullptr;
+  for (const auto& header : request_->headers) headers = curl_slist_append(headers, header.c_str());
+  // libcurl would otherwise ask large bodies to wait for "100 Continue".
+  headers = curl_slist_append(headers, "Expect:");
+
+  curl_easy_setopt(easy, CURLOPT_URL, request_->url.c_str());
+  curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
+  curl_easy_setopt(easy, CURLOPT_POST, 1L);
+  curl_easy_setopt(easy, CURLOPT_POSTFIELDS, request_->body.data());
+  curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request_->body.size()));
+  curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
+  curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::write);
+  curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer);
+  curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(limits_.total.count()));
+  curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+  curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(easy, CURLOPT_NETRC, static_cast<long>(CURL_NETRC_IGNORED));
+  curl_easy_setopt(easy, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
+  curl_multi_add_handle(multiOf(multi_), easy);
+
+  ExchangeResult result = HttpFailure{};
+  auto lastActivity = Clock::now();
+  curl_off_t lastSent = 0, lastReceived = 0;
+  for (;;) {
+    int running = 0;
+    curl_multi_perform(multiOf(multi_), &running);
+    int queued = 0;
+    if (CURLMsg* message = curl_multi_info_read(multiOf(multi_), &queued); message && message->msg == CURLMSG_DONE) {
+      const CURLcode code = message->data.result;
+      curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &transfer.reply.status);
+      if (code == CURLE_OK || (code == CURLE_WRITE_ERROR && transfer.stoppedEarly)) {
+        if (!successful(transfer.reply.status)) transfer.reply.body.clear();
+        result = std::move(transfer.reply);
+      } else {
+        logLine(std::string("AI request failed: ") + curl_easy_strerror(code));
+      }
+      break;
+    }
+    if (cancelled_) {
+      result = Cancelled{};
+      break;
+    }
+    curl_off_t sent = 0, received = 0;
+    curl_easy_getinfo(easy, CURLINFO_SIZE_UPLOAD_T, &sent);
+    curl_easy_getinfo(easy, CURLINFO_SIZE_DOWNLOAD_T, &received);
+    const auto now = Clock::now();
+    if (sent != lastSent || received != lastReceived) {
+      lastSent = sent;
+      lastReceived = received;
+      lastActivity = now;
+    }
+    const auto idleLeft = limits_.idle - std::chrono::duration_cast<std::chrono::milliseconds>(now - lastActivity);
+    if (idleLeft <= std::chrono::milliseconds::zero()) {
+      logLine("AI request failed: no data within the idle limit");
+      break;
+    }
+    curl_multi_poll(multiOf(multi_), nullptr, 0, static_cast<int>(idleLeft.count()), nullptr);
+  }
+
+  curl_multi_remove_handle(multiOf(multi_), easy);
+  curl_easy_cleanup(easy);
+  curl_slist_free_all(headers);
+  return result;
+}
+
+}  // namespace quorvel

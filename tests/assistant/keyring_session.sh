@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Inside a fresh session bus: starts gnome-keyring's Secret Service, runs the program, stops the daemon.
+set -euo pipefail
+program=$1
+shift
+
+keyring_pid=
+stop() {
+  if [ -n "$keyring_pid" ]; then
+    kill "$keyring_pid" 2>/dev/null || true
+    wait "$keyring_pid" 2>/dev/null || true
+  fi
+}
+trap stop EXIT
+
+# --unlock reads the password from standard input and creates the "login" collection, which becomes
+# the default collection that new items are stored in.
+head -c 24 /dev/urandom | base64 | tr -d '\n' |
+  gnome-keyring-daemon --foreground --unlock --components=secrets >/dev/null &
+keyring_pid=$!
+
+default_collection() {
+  gdbus call --session --dest org.freedesktop.secrets --object-path /org/freedesktop/secrets \
+    --method org.freedesktop.Secret.Service.ReadAlias default 2>/dev/null
+}
+for _ in $(seq 200); do
+  default_collection | grep -q /collection/login && break
+  kill -0 "$keyring_pid" 2>/dev/null || { echo "gnome-keyring-daemon exited" >&2; exit 1; }
+  sleep 0.05
+done
+default_collection | grep -q /collection/login || { echo "no default Secret Service collection" >&2; exit 1; }
+
+status=0
+"$program" "$@" || status=$?
+exit "$status"

@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Runs a test program in its own session bus with its own gnome-keyring Secret Service, whose
+# "login" collection is created and unlocked with a password made for this run.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/quorvel-keyring-XXXXXX")
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$work/home" "$work/data" "$work/config" "$work/cache" "$work/run"
+chmod 700 "$work/run"
+
+status=0
+env HOME="$work/home" XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache" \
+  XDG_RUNTIME_DIR="$work/run" \
+  dbus-run-session -- bash "$here/keyring_session.sh" "$@" || status=$?
+exit "$status"
