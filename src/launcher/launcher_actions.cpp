@@ -86,19 +86,21 @@ bool LauncherActions::reveal(const Destination& destination) {
 }
 
 void LauncherActions::cancel() {
-  lease_ = randomUUID();
-  deadline_.cancel();
-  deadline_ = {};
+  endAttempt();
   state_ = State::idle();
   target_.reset();
 }
 
 void LauncherActions::finish(const std::string& attempt, bool success, std::string_view message) {
   if (attempt != lease_) return;
+  endAttempt();
+  publish(success ? State::opened() : State::failed(message));
+}
+
+void LauncherActions::endAttempt() {
   lease_ = randomUUID();
   deadline_.cancel();
   deadline_ = {};
-  publish(success ? State::opened() : State::failed(message));
 }
 
 void LauncherActions::publish(State state) {

@@ -67,6 +67,8 @@ class LauncherActions {
 
  private:
   void finish(const std::string& attempt, bool success, std::string_view message);
+  // A new lease, so that answers to the current attempt are ignored, and no deadline.
+  void endAttempt();
   void publish(State state);
 
   Scheduler& scheduler_;

@@ -20,8 +20,6 @@ class WorkspaceLauncherOpening final : public LauncherOpening {
   void open(const std::string& location, std::function<void(bool)> completion) override;
   void reveal(const std::string& location) override;
 
-  const std::optional<std::string>& documentApplication() const { return documentApplication_; }
-
  private:
   Scheduler& scheduler_;
   const std::optional<std::string> documentApplication_;
