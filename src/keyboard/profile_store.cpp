@@ -1,0 +1,73 @@
+#include "keyboard/profile_store.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "core/files.h"
+#include "core/log.h"
+#include "core/paths.h"
+
+namespace quorvel {
+
+std::string_view failureText(ProfileStore::Failure failure) {
+  switch (failure) {
+    case ProfileStore::Failure::invalid: return "invalid";
+    case ProfileStore::Failure::stale: return "stale";
+    case ProfileStore::Failure::damaged: return "damaged";
+  }
+  return "invalid";
+}
+
+std::string ProfileStore::defaultFile() {
+  constexpr std::string_view name = "keyboard-profiles.json";
+  const char* auditRoot = std::getenv("HALVANE_AUDIT_ROOT");
+  // An empty value names no folder. A relative one is taken from the working folder at start.
+  if (auditRoot && auditRoot[0] != '\0') {
+    std::error_code ignored;
+    auto folder = std::filesystem::absolute(auditRoot, ignored);
+    return paths::joined(paths::standardized(folder.string()), name);
+  }
+  return paths::joined(paths::joined(paths::userDataFolder(), "HalvaneNative"), name);
+}
+
+ProfileStore::ProfileStore(std::string file) : file_(std::move(file)) { load(); }
+
+void ProfileStore::load() {
+  auto read = files::read(file_);
+  if (read.status == files::ReadStatus::missing) return;
+  if (read.status == files::ReadStatus::ok) {
+    auto parsed = nlohmann::json::parse(read.bytes, nullptr, false);
+    if (!parsed.is_discarded()) {
+      auto decoded = KeyboardProfiles::fromJSON(parsed);
+      if (decoded.profiles && decoded.profiles->validate()) {
+        profiles_ = std::move(*decoded.profiles);
+        return;
+      }
+    }
+  }
+  loadError_ = true;
+  logLine("keyboard profiles " + file_ + " cannot be loaded; it is left as it is and not saved over in this run");
+}
+
+std::optional<ProfileStore::SaveError> ProfileStore::save(const KeyboardProfiles& profiles, std::int64_t revision) {
+  auto failed = [](Failure failure) {
+    return std::optional<SaveError>(SaveError{failure, std::string(failureText(failure))});
+  };
+  if (loadError_) return failed(Failure::damaged);
+  if (revision != revision_) return failed(Failure::stale);
+  if (!profiles.validate()) return failed(Failure::invalid);
+  std::string bytes;
+  try {
+    bytes = profiles.toJSON().dump();
+  } catch (const nlohmann::json::exception& error) {
+    return SaveError{std::nullopt, error.what()};
+  }
+  if (auto error = files::writeAtomically(file_, bytes)) return SaveError{std::nullopt, *error};
+  profiles_ = profiles;
+  ++revision_;
+  return std::nullopt;
+}
+
+nlohmann::json ProfileStore::dictionary() const { return profiles_.toJSON(); }
+
+}  // namespace quorvel

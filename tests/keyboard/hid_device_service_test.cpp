@@ -1,0 +1,265 @@
+#include "keyboard/hid_device_service.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <deque>
+#include <map>
+#include <numeric>
+#include <set>
+
+namespace quorvel {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+constexpr std::uint16_t vendor = 0x1209;
+constexpr std::uint16_t product = 0x0001;
+
+const Bytes vendorDescriptor = {0x06, 0x60, 0xFF, 0x09, 0x61, 0xA1, 0x01, 0x85, 0x03, 0x09, 0x62,
+                                0x95, 0x3F, 0x75, 0x08, 0x81, 0x02, 0x09, 0x63, 0x91, 0x02, 0xC0};
+const Bytes unnumberedVendorDescriptor = {0x06, 0x00, 0xFF, 0x09, 0x01, 0xA1, 0x01, 0x95, 0x40,
+                                          0x75, 0x08, 0x81, 0x02, 0xC0};
+const Bytes keyboardDescriptor = {0x05, 0x01, 0x09, 0x06, 0xA1, 0x01, 0x05, 0x07, 0x19, 0xE0,
+                                  0x29, 0xE7, 0x75, 0x01, 0x95, 0x08, 0x81, 0x02, 0xC0};
+
+// Stands in for udev and /dev: each opened node is one end of a packet socket pair, which keeps
+// report boundaries as a hidraw file does; the monitor is a pipe with one byte per queued event.
+class FixtureSystem final : public HidrawSystem {
+ public:
+  FixtureSystem() {
+    EXPECT_EQ(::pipe2(monitor_, O_CLOEXEC | O_NONBLOCK), 0);
+  }
+  ~FixtureSystem() override {
+    for (int fd : {monitor_[0], monitor_[1], peer}) {
+      if (fd >= 0) ::close(fd);
+    }
+  }
+
+  std::vector<HidrawNode> nodes() override { return present; }
+
+  int openNode(const std::string& path) override {
+    if (auto error = openErrors.find(path); error != openErrors.end()) return error->second;
+    if (writeRefused.count(path)) return ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    int pair[2];
+    if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, pair) != 0) return -errno;
+    ::fcntl(pair[0], F_SETFL, O_NONBLOCK);
+    if (peer >= 0) ::close(peer);
+    peer = pair[1];
+    return pair[0];
+  }
+
+  int monitorDescriptor() override { return monitor_[0]; }
+
+  std::optional<std::string> takeRemoval() override {
+    char byte;
+    if (::read(monitor_[0], &byte, 1) != 1 || events_.empty()) return std::nullopt;
+    auto event = events_.front();
+    events_.pop_front();
+    return event;
+  }
+
+  // Queues a monitor event: a removal of `path`, or absent for an addition or change.
+  void emit(std::optional<std::string> path) {
+    events_.push_back(std::move(path));
+    EXPECT_EQ(::write(monitor_[1], "e", 1), 1);
+  }
+
+  void deviceSends(const Bytes& report) const {
+    ASSERT_EQ(::send(peer, report.data(), report.size(), 0), static_cast<ssize_t>(report.size()));
+  }
+
+  Bytes deviceReceives() const {
+    Bytes buffer(4096);
+    ssize_t length = ::recv(peer, buffer.data(), buffer.size(), MSG_DONTWAIT);
+    buffer.resize(length > 0 ? static_cast<std::size_t>(length) : 0);
+    return buffer;
+  }
+
+  void unplug() {
+    ::close(peer);
+    peer = -1;
+  }
+
+  std::vector<HidrawNode> present;
+  std::map<std::string, int> openErrors;
+  std::set<std::string> writeRefused;
+  int peer = -1;
+
+ private:
+  int monitor_[2] = {-1, -1};
+  std::deque<std::optional<std::string>> events_;
+};
+
+// Runs the default main context until the condition holds or five seconds pass.
+bool runUntil(const std::function<bool()>& condition) {
+  bool expired = false;
+  guint timeout = g_timeout_add_seconds(5, [](gpointer flag) {
+    *static_cast<bool*>(flag) = true;
+    return G_SOURCE_REMOVE;
+  }, &expired);
+  while (!condition() && !expired) g_main_context_iteration(nullptr, TRUE);
+  if (!expired) g_source_remove(timeout);
+  return condition();
+}
+
+// Dispatches whatever is ready now, without waiting.
+void runReady() {
+  while (g_main_context_iteration(nullptr, FALSE)) {
+  }
+}
+
+struct Received {
+  std::uint32_t reportID;
+  Bytes bytes;
+};
+
+class HidDeviceServiceTest : public ::testing::Test {
+ protected:
+  HidDeviceServiceTest() {
+    auto owned = std::make_unique<FixtureSystem>();
+    system = owned.get();
+    system->present = {
+        {"/dev/hidraw0", "0003:00001209:00000001", "Quorvel K1", keyboardDescriptor},
+        {"/dev/hidraw1", "0003:00001209:00000001", "Quorvel K1", vendorDescriptor},
+        {"/dev/hidraw2", "0003:0000046D:00000001", "Other", vendorDescriptor},
+        {"/dev/hidraw3", "0005:00001209:00000001", std::nullopt, unnumberedVendorDescriptor},
+        {"/dev/hidraw4", "0003:00001209:00000002", "Sibling model", vendorDescriptor},
+        {"/dev/hidraw5", "0003:00001209:00000001", "No descriptor", {}},
+        {"/dev/hidraw6", "garbage", "Unknown", vendorDescriptor},
+    };
+    service = std::make_unique<HidDeviceService>(std::move(owned), vendor, product);
+    service->onInputReport = [this](std::uint32_t id, std::span<const std::uint8_t> bytes) {
+      received.push_back({id, Bytes(bytes.begin(), bytes.end())});
+    };
+    service->onRemoval = [this](const std::string& path) { removed.push_back(path); };
+  }
+
+  HidDevice numbered() const { return {"/dev/hidraw1", "Quorvel K1", true}; }
+  HidDevice unnumbered() const { return {"/dev/hidraw3", std::nullopt, false}; }
+
+  FixtureSystem* system = nullptr;
+  std::unique_ptr<HidDeviceService> service;
+  std::vector<Received> received;
+  std::vector<std::string> removed;
+};
+
+TEST_F(HidDeviceServiceTest, ListsOnlyTheKeyboardsVendorInterfaces) {
+  EXPECT_EQ(service->devices(), (std::vector<HidDevice>{numbered(), unnumbered()}));
+}
+
+TEST(HidID, Parsing) {
+  struct Case {
+    const char* text;
+    std::optional<std::pair<std::uint32_t, std::uint32_t>> identity;
+  } cases[] = {
+      {"0003:000016C0:000005DF", std::pair{0x16C0u, 0x05DFu}},
+      {"0005:1209:0001", std::pair{0x1209u, 0x0001u}},
+      {"0003:1209", std::nullopt},
+      {"0003:12G9:0001", std::nullopt},
+      {"0003:1209:0001:", std::nullopt},
+      {"0003::0001", std::nullopt},
+      {"0003:1234567890:0001", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    auto parsed = parseHidID(c.text);
+    ASSERT_EQ(parsed.has_value(), c.identity.has_value()) << c.text;
+    if (parsed) {
+      EXPECT_EQ(std::pair(parsed->vendorID, parsed->productID), *c.identity) << c.text;
+    }
+  }
+}
+
+TEST_F(HidDeviceServiceTest, InputReportsArriveWithTheirNumber) {
+  ASSERT_TRUE(service->open(numbered()));
+  Bytes framed(64);
+  std::iota(framed.begin(), framed.end(), std::uint8_t{3});
+  Bytes largest(1024, 3);
+  system->deviceSends(framed);
+  system->deviceSends(Bytes(1025, 3));  // too long: dropped
+  system->deviceSends(Bytes(4000, 3));
+  system->deviceSends(largest);
+  ASSERT_TRUE(runUntil([&] { return received.size() >= 2; }));
+  runReady();
+  ASSERT_EQ(received.size(), 2u);
+  EXPECT_EQ(received[0].reportID, 3u);
+  EXPECT_EQ(received[0].bytes, framed);
+  EXPECT_EQ(received[1].bytes, largest);
+}
+
+TEST_F(HidDeviceServiceTest, UnnumberedReportsComeAsReportZero) {
+  ASSERT_TRUE(service->open(unnumbered()));
+  system->deviceSends(Bytes(64, 3));
+  ASSERT_TRUE(runUntil([&] { return !received.empty(); }));
+  EXPECT_EQ(received[0].reportID, 0u);
+  EXPECT_EQ(received[0].bytes.size(), 64u);
+}
+
+TEST_F(HidDeviceServiceTest, SendWritesTheReportAndReturnsTheStatus) {
+  Bytes report(64, 0);
+  report[0] = 3;
+  EXPECT_EQ(service->sendOutputReport(report), -ENODEV);
+
+  ASSERT_TRUE(service->open(numbered()));
+  EXPECT_EQ(service->sendOutputReport(report), 0);
+  EXPECT_EQ(system->deviceReceives(), report);
+
+  system->writeRefused.insert(numbered().path);
+  ASSERT_TRUE(service->open(numbered()));
+  EXPECT_EQ(service->sendOutputReport(report), -EBADF);
+}
+
+TEST_F(HidDeviceServiceTest, FailedOpenChangesNothing) {
+  system->openErrors[numbered().path] = -EACCES;
+  EXPECT_FALSE(service->open(numbered()));
+  EXPECT_FALSE(service->isOpen());
+
+  ASSERT_TRUE(service->open(unnumbered()));
+  EXPECT_FALSE(service->open(numbered()));
+  ASSERT_TRUE(service->isOpen());
+  system->deviceSends(Bytes(63, 1));
+  ASSERT_TRUE(runUntil([&] { return !received.empty(); }));
+}
+
+TEST_F(HidDeviceServiceTest, RemovalsAreReportedAndCloseTheOpenDevice) {
+  ASSERT_TRUE(service->open(numbered()));
+  system->emit(std::nullopt);
+  system->emit("/dev/hidraw7");
+  ASSERT_TRUE(runUntil([&] { return removed.size() == 1; }));
+  EXPECT_EQ(removed[0], "/dev/hidraw7");
+  EXPECT_TRUE(service->isOpen());
+
+  system->emit(numbered().path);
+  ASSERT_TRUE(runUntil([&] { return removed.size() == 2; }));
+  EXPECT_EQ(removed[1], numbered().path);
+  EXPECT_FALSE(service->isOpen());
+}
+
+TEST_F(HidDeviceServiceTest, HangUpOfTheDeviceFileCountsAsRemoval) {
+  ASSERT_TRUE(service->open(numbered()));
+  system->unplug();
+  ASSERT_TRUE(runUntil([&] { return !removed.empty(); }));
+  EXPECT_EQ(removed, std::vector<std::string>{numbered().path});
+  EXPECT_FALSE(service->isOpen());
+}
+
+TEST_F(HidDeviceServiceTest, ListenerMayCloseWhileReportsAreWaiting) {
+  service->onInputReport = [this](std::uint32_t id, std::span<const std::uint8_t> bytes) {
+    received.push_back({id, Bytes(bytes.begin(), bytes.end())});
+    service->close();
+  };
+  ASSERT_TRUE(service->open(numbered()));
+  system->deviceSends(Bytes(64, 3));
+  system->deviceSends(Bytes(64, 3));
+  ASSERT_TRUE(runUntil([&] { return !received.empty(); }));
+  runReady();
+  EXPECT_EQ(received.size(), 1u);
+  EXPECT_FALSE(service->isOpen());
+  EXPECT_TRUE(removed.empty());
+}
+
+}  // namespace
+}  // namespace quorvel
