@@ -1,0 +1,112 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "core/manual_scheduler.h"
+#include "core/preference_store.h"
+#include "launcher/filename_query_factory.h"
+#include "launcher/filename_query_tracker.h"
+#include "launcher/filename_query_walk.h"
+#include "launcher/filename_search_run.h"
+
+// Runs inside filename_search/with_tracker.sh: a private session bus with a Tracker file miner that has
+// indexed FILENAME_SEARCH_FIXTURE.
+namespace quorvel {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+using ::testing::Optional;
+using ::testing::UnorderedElementsAre;
+using namespace std::chrono_literals;
+
+class TrackerFilenameQueryTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    // Still in the index, gone from the disk.
+    fs::remove(fs::path(fixture()) / "reports" / "deleted annual report.txt");
+  }
+
+  static std::string fixture() {
+    const char* folder = std::getenv("FILENAME_SEARCH_FIXTURE");
+    return folder ? folder : "";
+  }
+  static std::string at(const std::string& relative) { return fixture() + "/" + relative; }
+
+  std::optional<std::vector<std::string>> find(const std::vector<std::string>& scopes,
+                                               std::vector<std::string> tokens) {
+    TrackerFilenameQuery query(scheduler, scopes);
+    std::optional<std::optional<std::vector<std::string>>> got;
+    EXPECT_TRUE(query.start(std::move(tokens), [&](auto locations) { got = std::move(locations); }));
+    while (!got && scheduler.waitForPost(20s)) scheduler.runPosted();
+    EXPECT_TRUE(got.has_value()) << "no answer in time";
+    return got.value_or(std::nullopt);
+  }
+
+  void SetUp() override { ASSERT_FALSE(fixture().empty()) << "run through with_tracker.sh"; }
+
+  ManualScheduler scheduler;
+};
+
+TEST_F(TrackerFilenameQueryTest, EveryTokenInAnyOrderCaseAndAccentsUnderTheScopes) {
+  EXPECT_THAT(find({at("reports")}, {"report", "ANNUAL"}), Optional(ElementsAre(at("reports/Report-ANNUAL.pdf"))));
+  EXPECT_THAT(find({at("reports")}, {"annual"}),
+              Optional(UnorderedElementsAre(at("reports/Report-ANNUAL.pdf"), at("reports/2024/annual summary.txt"))));
+  EXPECT_THAT(find({at("reports"), at("elsewhere")}, {"annual", "report"}),
+              Optional(UnorderedElementsAre(at("reports/Report-ANNUAL.pdf"), at("elsewhere/annual report copy.txt"))));
+  EXPECT_THAT(find({fixture()}, {"CAFÉ", "menu"}), Optional(ElementsAre(at("Café menu.txt"))));
+  EXPECT_THAT(find({fixture()}, {"cafe"}), Optional(ElementsAre(at("Café menu.txt"))));
+  // A scope is a folder, not a name prefix: "report" must not reach into "reports".
+  EXPECT_THAT(find({at("report")}, {"annual"}), Optional(IsEmpty()));
+}
+
+TEST_F(TrackerFilenameQueryTest, QuotesAndQueryTextInTokensAreSearchedForLiterally) {
+  EXPECT_THAT(find({fixture()}, {"x\")) } DELETE WHERE { ?s ?p ?o } #"}), Optional(IsEmpty()));
+  EXPECT_THAT(find({fixture()}, {"'", "\\"}), Optional(IsEmpty()));
+  // The index still answers afterwards.
+  EXPECT_THAT(find({at("reports")}, {"Report-ANNUAL"}), Optional(ElementsAre(at("reports/Report-ANNUAL.pdf"))));
+}
+
+TEST_F(TrackerFilenameQueryTest, CancelledRunNeverAnswers) {
+  bool called = false;
+  {
+    TrackerFilenameQuery query(scheduler, {fixture()});
+    ASSERT_TRUE(query.start({"annual"}, [&](auto) { called = true; }));
+    query.cancel();
+  }
+  scheduler.runPosted();
+  EXPECT_FALSE(called);
+}
+
+TEST_F(TrackerFilenameQueryTest, FactoryUsesTheIndexOnlyForFoldersItCovers) {
+  EXPECT_TRUE(TrackerFilenameQuery::serviceAnswers());
+  EXPECT_TRUE(TrackerFilenameQuery::indexes({at("reports/2024"), fixture()}));
+  EXPECT_FALSE(TrackerFilenameQuery::indexes({fixture(), "/var"}));
+  EXPECT_FALSE(TrackerFilenameQuery::indexes({fixture() + "-sibling"}));
+
+  PreferenceStore preferences("test", fs::path(fixture()).parent_path() / "prefs.json");
+  auto makeQuery = makeFilenameQueryFactory(scheduler, std::nullopt,
+                                            std::shared_ptr<PreferenceStore>(&preferences, [](auto*) {}));
+  preferences.set(searchFoldersKey, nlohmann::json::array({at("reports")}));
+  EXPECT_NE(dynamic_cast<TrackerFilenameQuery*>(makeQuery().get()), nullptr);
+  preferences.set(searchFoldersKey, nlohmann::json::array({at("reports"), "/var"}));
+  EXPECT_NE(dynamic_cast<WalkFilenameQuery*>(makeQuery().get()), nullptr);
+  // The audit folder is always walked.
+  auto audit = makeFilenameQueryFactory(scheduler, fixture(), nullptr);
+  EXPECT_NE(dynamic_cast<WalkFilenameQuery*>(audit().get()), nullptr);
+}
+
+TEST_F(TrackerFilenameQueryTest, HeadlessRunThroughTheIndex) {
+  GlibScheduler glib;
+  auto snapshot = runFilenameSearch("annual Report", glib, [&] {
+    return std::make_unique<TrackerFilenameQuery>(glib, std::vector{at("reports")});
+  });
+  EXPECT_EQ(snapshot, (FilenameSearchSnapshot{"annual Report", {at("reports/Report-ANNUAL.pdf")},
+                                              FilenameSearchSnapshot::State::finished}));
+}
+
+}  // namespace
+}  // namespace quorvel
