@@ -8,6 +8,10 @@
 #include "app/preferences.h"
 #include "core/log.h"
 #include "core/paths.h"
+#include "launcher/filename_query_factory.h"
+#include "launcher/global_shortcut.h"
+#include "launcher/launcher_panel_controller.h"
+#include "launcher/launcher_panel_gtk.h"
 
 namespace quorvel {
 
@@ -15,7 +19,10 @@ AppDelegate::AppDelegate(GtkApplication* application, std::vector<std::string> a
     : application_(application),
       arguments_(std::move(arguments)),
       webPreferences_(PreferenceStore::standard()),
-      root_(paths::joined(paths::bundleResourcesFolder(), "Editor")) {}
+      root_(paths::joined(paths::bundleResourcesFolder(), "Editor")),
+      launcherActions_(scheduler_),
+      filenameSearch_(scheduler_, makeFilenameQueryFactory(scheduler_, auditSearchFixture(),
+                                                           chooseStore(PreferenceHandle::workspace))) {}
 
 AppDelegate::~AppDelegate() = default;
 
@@ -44,13 +51,67 @@ void AppDelegate::applicationDidFinishLaunching() {
 
   apps_ = scanApplications();
 
+  logLine("makeLauncher");
+  makeLauncher();
+  filenameSearch_.changed = [weak](const FilenameSearchSnapshot&) {
+    if (auto self = weak.lock()) self->launcherController_->filenameSearchChanged();
+  };
+
+  // The launcher's key handler comes with its panel.
+  if (!auditing()) {
+    shortcut_ = std::make_unique<GlobalShortcut>(holdingWeakly(&AppDelegate::toggleLauncher));
+    if (shortcut_->status() != 0) {
+      logLine("Shift+Space not registered, status " + std::to_string(shortcut_->status()));
+      status_->showShortcutWarning();
+    }
+  }
+
   logLine("settings ready");
+  if (hasArgument("--settings")) {
+    showSettings();
+  } else {
+    showLauncher();
+  }
 }
 
-void AppDelegate::applicationShouldHandleReopen() {}
+void AppDelegate::makeLauncher() {
+  launcher_ = std::make_unique<LauncherPanel>();
+  LauncherPanelController::Shell shell;
+  shell.showSettings = [this] { showSettings(); };
+  LauncherPanelController::Options options;
+  options.auditing = auditing();
+  options.searchFiles = !auditing() || auditSearchFixture().has_value();
+  launcherController_ = std::make_unique<LauncherPanelController>(
+      *launcher_, filenameSearch_, launcherActions_, nullptr, apps_,
+      [this] { return preferences::launcherWebEngine(*webPreferences_); }, std::move(shell), options);
+  launcher_->attach(launcherController_.get());
+}
 
-void AppDelegate::openSearch() {}
+void AppDelegate::applicationShouldHandleReopen() { showLauncher(); }
 
-void AppDelegate::applicationWillTerminate() {}
+void AppDelegate::openSearch() {
+  launcherActions_.cancel();
+  showLauncher();
+}
+
+void AppDelegate::showLauncher() {
+  if (launcherController_) launcherController_->showLauncher();
+}
+
+void AppDelegate::toggleLauncher() {
+  if (launcherController_) launcherController_->toggleLauncher();
+}
+
+void AppDelegate::dismissLauncher() {
+  if (launcherController_) launcherController_->dismissLauncher();
+}
+
+// The workspace window is not built yet: until it is, settings only close the launcher.
+void AppDelegate::showSettings() { dismissLauncher(); }
+
+void AppDelegate::applicationWillTerminate() {
+  launcherActions_.cancel();
+  filenameSearch_.cancel();
+}
 
 }  // namespace quorvel

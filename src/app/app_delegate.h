@@ -8,10 +8,16 @@
 #include "core/glib_scheduler.h"
 #include "core/preference_store.h"
 #include "launcher/application_entry.h"
+#include "launcher/filename_search.h"
+#include "launcher/launcher_actions.h"
 
 typedef struct _GtkApplication GtkApplication;
 
 namespace quorvel {
+
+class GlobalShortcut;
+class LauncherPanel;
+class LauncherPanelController;
 
 // The composition root: owns every long-lived service, runs the start-up sequence and tears work
 // down when windows close and when the application ends. Main thread only.
@@ -30,6 +36,12 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate> {
   void openSearch();
   void backToSearch() { openSearch(); }
 
+  void showLauncher();
+  // The global shortcut's action, and `quorvel --toggle` from another process.
+  void toggleLauncher();
+  void dismissLauncher();
+  void showSettings();
+
   bool auditing() const;
   bool hasArgument(const std::string& argument) const;
   const std::vector<ApplicationEntry>& apps() const { return apps_; }
@@ -42,6 +54,13 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate> {
   std::vector<ApplicationEntry> apps_;
   std::shared_ptr<PreferenceStore> webPreferences_;
   std::string root_;
+  LauncherActions launcherActions_;
+  FilenameSearch filenameSearch_;
+  std::unique_ptr<LauncherPanel> launcher_;
+  std::unique_ptr<LauncherPanelController> launcherController_;
+  std::unique_ptr<GlobalShortcut> shortcut_;
+
+  void makeLauncher();
 };
 
 }  // namespace quorvel

@@ -1,5 +1,6 @@
 #include <gtk/gtk.h>
 
+#include <algorithm>
 #include <cstring>
 #include <iostream>
 #include <memory>
@@ -42,6 +43,21 @@ void onShutdown(GApplication*, gpointer data) {
   launch->delegate.reset();
 }
 
+void onToggle(GSimpleAction*, GVariant*, gpointer data) {
+  auto* launch = static_cast<Launch*>(data);
+  if (launch->delegate && launch->launched) launch->delegate->toggleLauncher();
+}
+
+// `quorvel --toggle` hands the toggle to the running instance (for desktops where the global grab is
+// impossible); true when it did.
+bool toggleRunningInstance(GApplication* application) {
+  if (!g_application_register(application, nullptr, nullptr) || !g_application_get_is_remote(application))
+    return false;
+  g_action_group_activate_action(G_ACTION_GROUP(application), "toggle", nullptr);
+  g_dbus_connection_flush_sync(g_application_get_dbus_connection(application), nullptr, nullptr);
+  return true;
+}
+
 std::string argumentAfter(const std::vector<std::string>& arguments, std::size_t index) {
   return index + 1 < arguments.size() ? arguments[index + 1] : std::string();
 }
@@ -60,6 +76,15 @@ int main(int argc, char** argv) {
   g_signal_connect(application, "startup", G_CALLBACK(onStartup), &launch);
   g_signal_connect(application, "activate", G_CALLBACK(onActivate), &launch);
   g_signal_connect(application, "shutdown", G_CALLBACK(onShutdown), &launch);
+  GSimpleAction* toggle = g_simple_action_new("toggle", nullptr);
+  g_signal_connect(toggle, "activate", G_CALLBACK(onToggle), &launch);
+  g_action_map_add_action(G_ACTION_MAP(application), G_ACTION(toggle));
+  g_object_unref(toggle);
+  const bool toggling = std::find(launch.arguments.begin(), launch.arguments.end(), "--toggle") != launch.arguments.end();
+  if (toggling && toggleRunningInstance(G_APPLICATION(application))) {
+    g_object_unref(application);
+    return 0;
+  }
   // The switches are ours, not GApplication's: it only sees the program name.
   int status = g_application_run(G_APPLICATION(application), 1, argv);
   g_object_unref(application);

@@ -321,6 +321,12 @@ bool LauncherPanelController::handleKey(const LauncherKeyPress& press) {
     revealSelection();
     return true;
   }
+  if (press.key == Key::escape) {
+    handleEscape();
+    return true;
+  }
+  // Return and the arrows belong to the field and the list; a focused button keeps its own keys.
+  if (press.focus == LauncherKeyPress::Focus::other) return false;
   switch (press.key) {
     case Key::returnKey:
       openSelection();
@@ -331,8 +337,6 @@ bool LauncherPanelController::handleKey(const LauncherKeyPress& press) {
       moveSelection(press.key == Key::down ? 1 : -1);
       return true;
     case Key::escape:
-      handleEscape();
-      return true;
     case Key::comma:
     case Key::other:
       break;

@@ -18,12 +18,15 @@
 namespace quorvel {
 
 // A key press as the panel's key handler hands it over: the key's role, whether Control (the command
-// key of this desktop) is held, and whether an input method is composing text in the search field.
+// key of this desktop) is held, whether an input method is composing text in the search field, and
+// which part of the panel has the keyboard focus.
 struct LauncherKeyPress {
   enum class Key { returnKey, escape, up, down, comma, other };
+  enum class Focus { field, list, other };
   Key key = Key::other;
   bool control = false;
   bool composing = false;
+  Focus focus = Focus::field;
 };
 
 // The launcher's controller: shows and hides the panel, turns each edit of the query into ranked rows

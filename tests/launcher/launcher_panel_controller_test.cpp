@@ -138,8 +138,9 @@ class LauncherPanelControllerTest : public ::testing::Test {
     view.query = text;
     controller->queryEdited();
   }
-  bool press(Key key, bool control = false, bool composing = false) {
-    return controller->handleKey({key, control, composing});
+  bool press(Key key, bool control = false, bool composing = false,
+             LauncherKeyPress::Focus focus = LauncherKeyPress::Focus::field) {
+    return controller->handleKey({key, control, composing, focus});
   }
 
   testing::TempFolder folder;
@@ -393,6 +394,12 @@ TEST_F(LauncherPanelControllerTest, KeysAreLeftAloneWhileComposingOrUnknown) {
   EXPECT_FALSE(press(Key::other));
   EXPECT_FALSE(press(Key::comma));
   EXPECT_FALSE(press(Key::down, true));
+  // A focused button keeps Return and the arrows.
+  EXPECT_FALSE(press(Key::returnKey, false, false, LauncherKeyPress::Focus::other));
+  EXPECT_FALSE(press(Key::down, false, false, LauncherKeyPress::Focus::other));
+  EXPECT_TRUE(press(Key::returnKey, false, false, LauncherKeyPress::Focus::list) && opening->opened.size() == 1);
+  opening->completions[0](false);
+  opening->opened.clear();
   EXPECT_TRUE(view.visible);
   EXPECT_TRUE(opening->opened.empty());
 }
