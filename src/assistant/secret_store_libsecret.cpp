@@ -23,42 +23,90 @@ const SecretSchema* keySchema() {
   return &schema;
 }
 
-// The error text names the operation only; it never carries the secret.
+// Logs the operation and the service's error text; never the secret.
 void logFailure(const char* operation, GError* error) {
-  logLine(std::string("Secret Service ") + operation + " failed: " + (error ? error->message : "unknown error"));
+  logLine(std::string("Secret Service ") + operation + " failed: " + (error ? error->message : "items are locked"));
   g_clear_error(&error);
 }
 
+// The connection to the Secret Service and the attributes of one (service, account) item.
+class ItemAddress {
+ public:
+  ItemAddress(std::string_view service, std::string_view account) : service_(service), account_(account) {
+    attributes_ = secret_attributes_build(keySchema(), "service", service_.c_str(), "account", account_.c_str(),
+                                          nullptr);
+  }
+  ~ItemAddress() {
+    g_hash_table_unref(attributes_);
+    if (connection_) g_object_unref(connection_);
+  }
+  ItemAddress(const ItemAddress&) = delete;
+  ItemAddress& operator=(const ItemAddress&) = delete;
+
+  SecretService* connect(GError** error) {
+    connection_ = secret_service_get_sync(SECRET_SERVICE_NONE, nullptr, error);
+    return connection_;
+  }
+  GHashTable* attributes() const { return attributes_; }
+
+  // The matching items, locked ones included; asks the service to unlock them where it can.
+  GList* search(SecretSearchFlags extra, GError** error) {
+    if (!connect(error)) return nullptr;
+    auto flags = static_cast<SecretSearchFlags>(SECRET_SEARCH_ALL | SECRET_SEARCH_UNLOCK | extra);
+    return secret_service_search_sync(connection_, keySchema(), attributes_, flags, nullptr, error);
+  }
+
+ private:
+  std::string service_;
+  std::string account_;
+  GHashTable* attributes_ = nullptr;
+  SecretService* connection_ = nullptr;
+};
+
+void freeItems(GList* items) { g_list_free_full(items, g_object_unref); }
+
 }  // namespace
 
+// A locked collection hides its items from ordinary look-ups; here a locked match is a failure, not
+// "not found", so that a request never silently goes out without its key.
 SecretStore::Lookup LibsecretSecretStore::find(std::string_view service, std::string_view account) {
-  const std::string serviceText(service), accountText(account);
+  ItemAddress address(service, account);
   GError* error = nullptr;
-  SecretValue* value = secret_password_lookup_binary_sync(keySchema(), nullptr, &error, "service", serviceText.c_str(),
-                                                          "account", accountText.c_str(), nullptr);
+  GList* items = address.search(SECRET_SEARCH_LOAD_SECRETS, &error);
   if (error) {
     logFailure("look-up", error);
     return {Status::failed, {}};
   }
-  if (!value) return {Status::notFound, {}};
-  gsize length = 0;
-  const gchar* bytes = secret_value_get(value, &length);
-  Lookup found{Status::ok, std::string(bytes, length)};
-  secret_value_unref(value);
-  return found;
+  Lookup result{items ? Status::failed : Status::notFound, {}};
+  for (GList* each = items; each; each = each->next) {
+    auto* item = static_cast<SecretItem*>(each->data);
+    SecretValue* value = secret_item_get_locked(item) ? nullptr : secret_item_get_secret(item);
+    if (!value) continue;
+    gsize length = 0;
+    const gchar* bytes = secret_value_get(value, &length);
+    result = {Status::ok, std::string(bytes, length)};
+    secret_value_unref(value);
+    break;
+  }
+  freeItems(items);
+  if (result.status == Status::failed) logFailure("look-up", nullptr);
+  return result;
 }
 
 SecretStore::Status LibsecretSecretStore::save(std::string_view service, std::string_view account,
                                                std::string_view secret) {
-  const std::string serviceText(service), accountText(account);
-  const std::string label = std::string(build::appName) + " key for " + accountText;
-  SecretValue* value = secret_value_new(secret.data(), static_cast<gssize>(secret.size()), "text/plain");
+  ItemAddress address(service, account);
   GError* error = nullptr;
-  // Items with the same attributes in the collection are replaced, so this updates or adds.
-  gboolean stored = secret_password_store_binary_sync(keySchema(), SECRET_COLLECTION_DEFAULT, label.c_str(), value,
-                                                      nullptr, &error, "service", serviceText.c_str(), "account",
-                                                      accountText.c_str(), nullptr);
-  secret_value_unref(value);
+  SecretService* connection = address.connect(&error);
+  bool stored = false;
+  if (connection) {
+    const std::string label = std::string(build::appName) + " key for " + std::string(account);
+    SecretValue* value = secret_value_new(secret.data(), static_cast<gssize>(secret.size()), "text/plain");
+    // An item with the same attributes in the collection is replaced: an update, else an addition.
+    stored = secret_service_store_sync(connection, keySchema(), address.attributes(), SECRET_COLLECTION_DEFAULT,
+                                       label.c_str(), value, nullptr, &error);
+    secret_value_unref(value);
+  }
   if (!stored || error) {
     logFailure("store", error);
     return Status::failed;
@@ -67,15 +115,20 @@ SecretStore::Status LibsecretSecretStore::save(std::string_view service, std::st
 }
 
 SecretStore::Status LibsecretSecretStore::remove(std::string_view service, std::string_view account) {
-  const std::string serviceText(service), accountText(account);
+  ItemAddress address(service, account);
   GError* error = nullptr;
-  gboolean removed = secret_password_clear_sync(keySchema(), nullptr, &error, "service", serviceText.c_str(),
-                                                "account", accountText.c_str(), nullptr);
-  if (error) {
+  GList* items = address.search(SECRET_SEARCH_NONE, &error);
+  Status status = items ? Status::ok : Status::notFound;
+  for (GList* each = items; each && !error; each = each->next) {
+    auto* item = static_cast<SecretItem*>(each->data);
+    if (secret_item_get_locked(item) || !secret_item_delete_sync(item, nullptr, &error)) status = Status::failed;
+  }
+  freeItems(items);
+  if (error || status == Status::failed) {
     logFailure("removal", error);
     return Status::failed;
   }
-  return removed ? Status::ok : Status::notFound;
+  return status;
 }
 
 }  // namespace quorvel

@@ -12,6 +12,8 @@ struct EndpointCase {
   const char* address;  // nullptr: refused with `configuration`
 };
 
+void PrintTo(const EndpointCase& c, std::ostream* out) { *out << c.endpoint; }
+
 class EndpointTest : public ::testing::TestWithParam<EndpointCase> {};
 
 TEST_P(EndpointTest, BecomesTheRequestAddressOrIsRefused) {
@@ -67,6 +69,8 @@ struct ModelCase {
   std::string model;
   bool accepted;
 };
+
+void PrintTo(const ModelCase& c, std::ostream* out) { *out << c.model.size() << " bytes"; }
 
 class ModelTest : public ::testing::TestWithParam<ModelCase> {};
 

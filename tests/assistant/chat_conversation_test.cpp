@@ -40,6 +40,8 @@ struct ConversationCase {
   std::optional<AIFailure> failure;
 };
 
+void PrintTo(const ConversationCase& c, std::ostream* out) { *out << c.name; }
+
 class ChatConversationTest : public ::testing::TestWithParam<ConversationCase> {};
 
 TEST_P(ChatConversationTest, AcceptsOrRefusesWithTheFirstRuleBroken) {

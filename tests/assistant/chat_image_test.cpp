@@ -36,6 +36,8 @@ struct ShapeCase {
   bool accepted;
 };
 
+void PrintTo(const ShapeCase& c, std::ostream* out) { *out << c.name; }
+
 class ChatImageShapeTest : public ::testing::TestWithParam<ShapeCase> {};
 
 TEST_P(ChatImageShapeTest, AdmitsOnlyOneImageWithinTheLimits) {

@@ -19,16 +19,22 @@ head -c 24 /dev/urandom | base64 | tr -d '\n' |
   gnome-keyring-daemon --foreground --unlock --components=secrets >/dev/null &
 keyring_pid=$!
 
+# Asking the service itself before our daemon owns its name would start another one by activation.
+service_running() {
+  gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
+    --method org.freedesktop.DBus.NameHasOwner org.freedesktop.secrets 2>/dev/null | grep -q true
+}
 default_collection() {
   gdbus call --session --dest org.freedesktop.secrets --object-path /org/freedesktop/secrets \
     --method org.freedesktop.Secret.Service.ReadAlias default 2>/dev/null
 }
 for _ in $(seq 200); do
-  default_collection | grep -q /collection/login && break
+  service_running && default_collection | grep -q /collection/login && break
   kill -0 "$keyring_pid" 2>/dev/null || { echo "gnome-keyring-daemon exited" >&2; exit 1; }
   sleep 0.05
 done
-default_collection | grep -q /collection/login || { echo "no default Secret Service collection" >&2; exit 1; }
+service_running && default_collection | grep -q /collection/login ||
+  { echo "no default Secret Service collection" >&2; exit 1; }
 
 status=0
 "$program" "$@" || status=$?

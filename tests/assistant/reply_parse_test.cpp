@@ -15,6 +15,8 @@ struct ReplyCase {
   AIFailure failure = AIFailure::response();
 };
 
+void PrintTo(const ReplyCase& c, std::ostream* out) { *out << c.name; }
+
 class ReplyParseTest : public ::testing::TestWithParam<ReplyCase> {};
 
 TEST_P(ReplyParseTest, TakesTheFirstChoiceOnlyWhenItStopped) {
