@@ -1,0 +1,32 @@
+#include "voice/app_folders.h"
+
+#include <filesystem>
+#include <nlohmann/json.hpp>
+
+#include "core/files.h"
+#include "core/paths.h"
+
+namespace quorvel {
+
+AppFolders AppFolders::current() {
+  AppFolders folders;
+  std::error_code error;
+  std::string resources = paths::bundleResourcesFolder();
+  if (std::filesystem::is_directory(resources, error)) folders.resources = resources;
+  std::string support = paths::userDataFolder();
+  if (!support.empty()) folders.applicationSupport = support;
+  return folders;
+}
+
+std::optional<std::string> AppFolders::metadataString(const std::string& key) const {
+  if (!resources) return std::nullopt;
+  auto file = files::read(std::filesystem::path(*resources) / "Info.json");
+  if (file.status != files::ReadStatus::ok) return std::nullopt;
+  auto metadata = nlohmann::json::parse(file.bytes, nullptr, false);
+  if (!metadata.is_object()) return std::nullopt;
+  auto value = metadata.find(key);
+  if (value == metadata.end() || !value->is_string()) return std::nullopt;
+  return value->get<std::string>();
+}
+
+}  // namespace quorvel
