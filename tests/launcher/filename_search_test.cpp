@@ -41,7 +41,10 @@ struct ScriptedQuery final : FilenameQuery {
 class FilenameSearchTest : public ::testing::Test {
  protected:
   FilenameSearchTest() {
-    search.changed = [this](const FilenameSearchSnapshot& snapshot) { published.push_back(snapshot); };
+    search.changed = [this](const FilenameSearchSnapshot& snapshot) {
+      EXPECT_EQ(search.snapshot(), snapshot);  // stored before the listener hears of it
+      published.push_back(snapshot);
+    };
   }
 
   static std::vector<std::string> locations(std::size_t count) {
