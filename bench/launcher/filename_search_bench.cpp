@@ -112,10 +112,11 @@ BENCHMARK_DEFINE_F(TreeFixture, FindInameTwoWords)(benchmark::State& state) {
     run({"find", root, "-name", ".*", "-prune", "-o", "-iname", "*quarterly*", "-iname", "*budget*", "-print"});
 }
 
-// Real time: the work happens on a worker thread or in a child process.
-BENCHMARK_REGISTER_F(TreeFixture, FilenameSearchTwoWords)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_REGISTER_F(TreeFixture, FdfindTwoWords)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_REGISTER_F(TreeFixture, FindInameTwoWords)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Real time: the work happens on a worker thread or in a child process. Each takes a few tenths of a
+// second, so a longer minimum time keeps the figures steady on a busy machine.
+BENCHMARK_REGISTER_F(TreeFixture, FilenameSearchTwoWords)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK_REGISTER_F(TreeFixture, FdfindTwoWords)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK_REGISTER_F(TreeFixture, FindInameTwoWords)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 }  // namespace
 
