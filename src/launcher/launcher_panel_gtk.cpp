@@ -3,6 +3,8 @@
 #include <X11/extensions/XInput2.h>
 #include <gdk/gdkx.h>
 
+#include <algorithm>
+
 #include "launcher/launcher_appearance.h"
 #include "launcher/launcher_command.h"
 #include "launcher/symbol_icons.h"
@@ -201,12 +203,21 @@ void LauncherPanel::hide() {
 
 void LauncherPanel::render(const LauncherPanelContent& content) {
   rendering_ = true;
-  for (GtkWidget* row : rows_) gtk_widget_destroy(row);
-  rows_.clear();
-  for (const LauncherResult& result : content.rows) {
-    GtkWidget* row = views::makeResultCell(result);
-    gtk_list_box_insert(GTK_LIST_BOX(table_), row, -1);
-    rows_.push_back(row);
+  // A refresh that re-ranks to the same rows (the file search answering inside a refresh, say) keeps them.
+  const bool sameRows = std::equal(content.rows.begin(), content.rows.end(), shownRows_.begin(), shownRows_.end(),
+                                   [](const LauncherResult& a, const LauncherResult& b) {
+                                     return a.title == b.title && a.detail == b.detail && a.symbol == b.symbol &&
+                                            a.destination == b.destination;
+                                   });
+  if (!sameRows) {
+    for (GtkWidget* row : rows_) gtk_widget_destroy(row);
+    rows_.clear();
+    for (const LauncherResult& result : content.rows) {
+      GtkWidget* row = views::makeResultCell(result, icons_);
+      gtk_list_box_insert(GTK_LIST_BOX(table_), row, -1);
+      rows_.push_back(row);
+    }
+    shownRows_ = content.rows;
   }
   if (content.selection && *content.selection < rows_.size())
     gtk_list_box_select_row(GTK_LIST_BOX(table_), GTK_LIST_BOX_ROW(rows_[*content.selection]));

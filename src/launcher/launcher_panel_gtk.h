@@ -70,6 +70,8 @@ class LauncherPanel final : public LauncherPanelView {
   GtkWidget* table_ = nullptr;
   GtkWidget* resultScroll_ = nullptr;
   std::vector<GtkWidget*> rows_;
+  std::vector<LauncherResult> shownRows_;
+  LauncherIconCache icons_;
   gulong queryChangedHandler_ = 0;
   bool composing_ = false;
   bool rendering_ = false;

@@ -54,14 +54,11 @@ gboolean drawActionButton(GtkWidget* button, cairo_t* cairo, gpointer) {
   return TRUE;  // no bezel: the drawing above is the whole button
 }
 
-GIcon* ownIcon(const LauncherResult& result) {
+// The row's own icon (new reference), or null when only its symbol can stand for it.
+GIcon* ownIcon(const LauncherResult& result, LauncherIconCache& icons) {
   if (const auto* application = std::get_if<LauncherResult::Application>(&result.destination)) {
-    GDesktopAppInfo* info = g_desktop_app_info_new_from_filename(application->path.c_str());
-    if (!info) return nullptr;
-    GIcon* icon = g_app_info_get_icon(G_APP_INFO(info));
-    if (icon) g_object_ref(icon);
-    g_object_unref(info);
-    return icon;
+    GIcon* icon = icons.applicationIcon(application->path);
+    return icon ? G_ICON(g_object_ref(icon)) : nullptr;
   }
   if (const auto* file = std::get_if<LauncherResult::File>(&result.destination)) {
     GFile* location = g_file_new_for_path(file->path.c_str());
@@ -86,6 +83,23 @@ GtkWidget* styledLabel(const std::string& text, const char* styleClass) {
 }
 
 }  // namespace
+
+LauncherIconCache::~LauncherIconCache() {
+  for (auto& [path, icon] : icons_)
+    if (icon) g_object_unref(icon);
+}
+
+GIcon* LauncherIconCache::applicationIcon(const std::string& desktopEntry) {
+  if (auto known = icons_.find(desktopEntry); known != icons_.end()) return known->second;
+  GIcon* icon = nullptr;
+  if (GDesktopAppInfo* info = g_desktop_app_info_new_from_filename(desktopEntry.c_str())) {
+    icon = g_app_info_get_icon(G_APP_INFO(info));
+    if (icon) g_object_ref(icon);
+    g_object_unref(info);
+  }
+  icons_.emplace(desktopEntry, icon);
+  return icon;
+}
 
 LauncherSurface::LauncherSurface() : fixed_(gtk_fixed_new()) {
   gtk_widget_set_size_request(fixed_, LauncherLayout::panelWidth, height_);
@@ -166,14 +180,14 @@ GtkWidget* makeActionButton(const std::string& title) {
   return button;
 }
 
-GtkWidget* makeResultCell(const LauncherResult& result) {
+GtkWidget* makeResultCell(const LauncherResult& result, LauncherIconCache& icons) {
   GtkWidget* row = gtk_list_box_row_new();
   gtk_widget_set_size_request(row, -1, LauncherLayout::rowHeight);
   setAccessibleName(row, result.title);
   atk_object_set_description(gtk_widget_get_accessible(row), result.detail.c_str());
 
   GtkWidget* glyph = gtk_image_new();
-  if (GIcon* icon = ownIcon(result)) {
+  if (GIcon* icon = ownIcon(result, icons)) {
     gtk_image_set_from_gicon(GTK_IMAGE(glyph), icon, GTK_ICON_SIZE_DND);
     g_object_unref(icon);
   } else {

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <unordered_map>
 
 #include "launcher/launcher_panel_layout.h"
 #include "launcher/launcher_result.h"
@@ -36,6 +37,22 @@ class LauncherSurface {
   std::optional<GdkRGBA> lineColor_;
 };
 
+// Application icons, read once per desktop entry: the application list never changes while the program
+// runs, and parsing entries on every keystroke would show.
+class LauncherIconCache {
+ public:
+  LauncherIconCache() = default;
+  ~LauncherIconCache();
+  LauncherIconCache(const LauncherIconCache&) = delete;
+  LauncherIconCache& operator=(const LauncherIconCache&) = delete;
+
+  // Borrowed; null when the entry names no icon.
+  GIcon* applicationIcon(const std::string& desktopEntry);
+
+ private:
+  std::unordered_map<std::string, GIcon*> icons_;
+};
+
 namespace launcher_views {
 
 // The search field: no magnifier, the clear button at the right, 23-point text, no frame.
@@ -43,7 +60,7 @@ GtkWidget* makeSearchField(const char* placeholder);
 // A flat button that draws its own title, highlight and focus ring (LauncherActionButton).
 GtkWidget* makeActionButton(const std::string& title);
 // One result row: glyph, name, detail and kind (LauncherResultCell). The accessible name is the title.
-GtkWidget* makeResultCell(const LauncherResult& result);
+GtkWidget* makeResultCell(const LauncherResult& result, LauncherIconCache& icons);
 // The list's scroller: overlay scrollbars, vertical only, no background (LauncherResultsScrollView).
 GtkWidget* makeResultsScrollView(GtkWidget* list);
 
