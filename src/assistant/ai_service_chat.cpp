@@ -17,6 +17,7 @@ constexpr char chatSystemPrompt[] =
 constexpr int maximumReplyTokens = 4096;
 constexpr std::size_t maximumReplyBytes = 2'000'000;
 
+// The image part's address is left empty here and filled in after serialisation (see below).
 nlohmann::json wireMessage(const ChatMessage& message) {
   nlohmann::json wire = {{"role", roleName(message.role)}};
   if (!message.image) {
@@ -24,10 +25,28 @@ nlohmann::json wireMessage(const ChatMessage& message) {
   } else {
     wire["content"] = nlohmann::json::array({
         {{"type", "text"}, {"text", message.content}},
-        {{"type", "image_url"}, {"image_url", {{"url", message.image->dataURL()}}}},
+        {{"type", "image_url"}, {"image_url", {{"url", ""}}}},
     });
   }
   return wire;
+}
+
+// The data URL of an 8 MB screenshot is over 10 MB of Base64, which needs no escaping, so it is
+// written straight into the serialised body, in one allocation, instead of going through the JSON
+// writer. Escaping leaves no bare quote inside a string value, so `"url":""` can only be the image
+// part's member, and a conversation has at most one image.
+std::string withImageAddress(const std::string& body, const std::vector<ChatMessage>& messages) {
+  auto withImage = std::find_if(messages.begin(), messages.end(), [](const auto& m) { return m.image.has_value(); });
+  if (withImage == messages.end()) return body;
+  constexpr std::string_view emptyAddress = R"("url":"")";
+  const std::size_t at = body.find(emptyAddress) + emptyAddress.size() - 1;
+  const std::size_t addressSize = 32 + (withImage->image->png().size() + 2) / 3 * 4;
+  std::string out;
+  out.reserve(body.size() + addressSize);
+  out.append(body, 0, at);
+  withImage->image->appendDataURL(out);
+  out.append(body, at);
+  return out;
 }
 
 // The outcome of a turn whose exchange has ended.
@@ -115,7 +134,7 @@ HttpRequest AIService::chatRequest(const AISettings& settings, const std::vector
       {"stream", false},
       {"max_tokens", maximumReplyTokens},
   };
-  request.body = body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  request.body = withImageAddress(body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace), messages);
   return request;
 }
 

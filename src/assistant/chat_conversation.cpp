@@ -36,10 +36,8 @@ void ChatConversation::validate(const std::vector<ChatMessage>& messages) {
 
   for (std::size_t i = 0; i < messages.size(); ++i) {
     const auto& message = messages[i];
-    if (message.image) {
-      if (message.role != ChatMessage::Role::user) throw AIFailure::image();
-      ChatImage::admit(message.image->png());
-    }
+    // A ChatImage exists only once its bytes, which never change, passed admission: it is not redone.
+    if (message.image && message.role != ChatMessage::Role::user) throw AIFailure::image();
     auto expected = i % 2 == 0 ? ChatMessage::Role::user : ChatMessage::Role::assistant;
     if (message.role != expected) throw AIFailure::response();
     if (text::trimmed(message.content).empty()) throw AIFailure::response();

@@ -1,6 +1,5 @@
 #include "assistant/chat_image.h"
 
-#include <glib.h>
 #include <png.h>
 
 #include <csetjmp>
@@ -8,6 +7,7 @@
 #include <vector>
 
 #include "assistant/ai_failure.h"
+#include "assistant/base64.h"
 
 namespace quorvel {
 namespace {
@@ -100,11 +100,14 @@ ChatImage::ChatImage(std::string png) {
 }
 
 std::string ChatImage::dataURL() const {
-  gchar* encoded = g_base64_encode(reinterpret_cast<const guchar*>(png_->data()), png_->size());
-  std::string url = "data:image/png;base64,";
-  url += encoded;
-  g_free(encoded);
+  std::string url;
+  appendDataURL(url);
   return url;
+}
+
+void ChatImage::appendDataURL(std::string& out) const {
+  out += "data:image/png;base64,";
+  appendBase64(out, *png_);
 }
 
 }  // namespace quorvel

@@ -23,6 +23,8 @@ class ChatImage {
   const std::string& png() const { return *png_; }
   // "data:image/png;base64," and the bytes in standard Base64 with padding, no line breaks.
   std::string dataURL() const;
+  // Writes the data URL at the end of out, which grows once.
+  void appendDataURL(std::string& out) const;
 
   bool operator==(const ChatImage& other) const { return png_ == other.png_ || *png_ == *other.png_; }
 
