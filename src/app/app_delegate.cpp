@@ -12,6 +12,7 @@
 #include "launcher/global_shortcut.h"
 #include "launcher/launcher_panel_controller.h"
 #include "launcher/launcher_panel_gtk.h"
+#include "voice/desktop_voice.h"
 
 namespace quorvel {
 
@@ -21,6 +22,7 @@ AppDelegate::AppDelegate(GtkApplication* application, std::vector<std::string> a
       webPreferences_(PreferenceStore::standard()),
       root_(paths::joined(paths::bundleResourcesFolder(), "Editor")),
       launcherActions_(scheduler_),
+      launcherDictation_(makeDesktopLauncherDictation(scheduler_)),
       filenameSearch_(scheduler_, makeFilenameQueryFactory(scheduler_, auditSearchFixture(),
                                                            chooseStore(PreferenceHandle::workspace))) {}
 
@@ -82,7 +84,7 @@ void AppDelegate::makeLauncher() {
   options.auditing = auditing();
   options.searchFiles = !auditing() || auditSearchFixture().has_value();
   launcherController_ = std::make_unique<LauncherPanelController>(
-      *launcher_, filenameSearch_, launcherActions_, nullptr, apps_,
+      *launcher_, filenameSearch_, launcherActions_, &launcherDictation_, apps_,
       [this] { return preferences::launcherWebEngine(*webPreferences_); }, std::move(shell), options);
   launcher_->attach(launcherController_.get());
 }
@@ -110,6 +112,7 @@ void AppDelegate::dismissLauncher() {
 void AppDelegate::showSettings() { dismissLauncher(); }
 
 void AppDelegate::applicationWillTerminate() {
+  launcherDictation_.cancel();
   launcherActions_.cancel();
   filenameSearch_.cancel();
 }

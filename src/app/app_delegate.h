@@ -10,6 +10,7 @@
 #include "launcher/application_entry.h"
 #include "launcher/filename_search.h"
 #include "launcher/launcher_actions.h"
+#include "launcher/launcher_panel_dictation_voice.h"
 
 typedef struct _GtkApplication GtkApplication;
 
@@ -55,6 +56,7 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate> {
   std::shared_ptr<PreferenceStore> webPreferences_;
   std::string root_;
   LauncherActions launcherActions_;
+  LauncherPanelVoiceDictation launcherDictation_;
   FilenameSearch filenameSearch_;
   std::unique_ptr<LauncherPanel> launcher_;
   std::unique_ptr<LauncherPanelController> launcherController_;

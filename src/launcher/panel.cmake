@@ -14,3 +14,7 @@ add_library(quorvel_launcher_gtk STATIC
   ${CMAKE_CURRENT_LIST_DIR}/launcher_views.cpp
 )
 target_link_libraries(quorvel_launcher_gtk PUBLIC quorvel_launcher PkgConfig::LAUNCHER_GTK)
+
+# The panel's microphone over offline dictation.
+add_library(quorvel_launcher_dictation STATIC ${CMAKE_CURRENT_LIST_DIR}/launcher_panel_dictation_voice.cpp)
+target_link_libraries(quorvel_launcher_dictation PUBLIC quorvel_launcher quorvel_voice)

@@ -292,6 +292,13 @@ class Run:
         key("Escape")
         wait_for("the panel hidden", self.desktop.panel_hidden)
 
+    def losing_focus_hides_the_panel(self):
+        self.toggle_shown()
+        info = subprocess.run(["xwininfo", "-root", "-int"], check=True, capture_output=True, text=True).stdout
+        root = next(line.split()[3] for line in info.splitlines() if "Window id:" in line)
+        subprocess.run(["xdotool", "windowfocus", root], check=True)
+        wait_for("the panel hidden", self.desktop.panel_hidden)
+
     def a_held_shortcut_is_reported_and_toggle_still_works(self):
         self.stop_app()
         holder = self.start([self.options.holder], stdout=subprocess.PIPE)
@@ -314,6 +321,7 @@ class Run:
             self.return_launches_the_application,
             self.a_missing_file_shows_its_message,
             self.escape_closes,
+            self.losing_focus_hides_the_panel,
             self.a_held_shortcut_is_reported_and_toggle_still_works,
         ]
         try:

@@ -12,3 +12,10 @@ add_test(NAME launcher_panel_e2e
   COMMAND bash ${PROJECT_SOURCE_DIR}/tests/e2e/run_panel_e2e.sh $<TARGET_FILE:quorvel>
           $<TARGET_FILE:shortcut_holder> ${PROJECT_SOURCE_DIR}/test-artifacts)
 set_tests_properties(launcher_panel_e2e PROPERTIES TIMEOUT 240)
+
+# The panel over the real dictation controller, with the voice tests' fake microphone and recogniser.
+quorvel_add_test(launcher_panel_dictation_tests
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/launcher_panel_dictation_test.cpp
+  LIBS quorvel_launcher_dictation)
+target_include_directories(launcher_panel_dictation_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests
+                           ${PROJECT_SOURCE_DIR}/tests/voice)
