@@ -10,20 +10,18 @@ artifacts=$3
 shift 3
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 root=$(mktemp -d "${TMPDIR:-/tmp}/quorvel-e2e-XXXXXX")
-xvfb_pid=
-session_pid=
+runner_pid=
 
+# The runner, its X server and session bus, and whatever the test started, children first.
+stop_tree() {
+  local child
+  for child in $(ps -o pid= --ppid "$1" || true); do stop_tree "$child"; done
+  kill "$1" 2>/dev/null || true
+}
 stop() {
-  if [[ -n $session_pid ]]; then
-    # The session's bus daemon and the test, then the session runner itself.
-    local children
-    children=$(ps -o pid= --ppid "$session_pid" || true)
-    kill $children "$session_pid" 2>/dev/null || true
-    wait "$session_pid" 2>/dev/null || true
-  fi
-  if [[ -n $xvfb_pid ]]; then
-    kill "$xvfb_pid" 2>/dev/null || true
-    wait "$xvfb_pid" 2>/dev/null || true
+  if [[ -n $runner_pid ]]; then
+    stop_tree "$runner_pid"
+    wait "$runner_pid" 2>/dev/null || true
   fi
   rm -rf "$root"
 }
@@ -38,18 +36,10 @@ export HOME="$root/home" XDG_DATA_HOME="$root/data" XDG_DATA_DIRS="$root/system-
   XDG_CONFIG_HOME="$root/config" XDG_CACHE_HOME="$root/cache" XDG_RUNTIME_DIR="$root/runtime" \
   NO_AT_BRIDGE=0 GDK_BACKEND=x11 GSETTINGS_BACKEND=memory
 
-# The X server tells its display number through a pipe once it accepts connections.
-exec {display_fd}<> <(:)
-Xvfb -displayfd "$display_fd" -screen 0 1280x800x24 -nolisten tcp -noreset >"$root/xvfb.log" 2>&1 &
-xvfb_pid=$!
-read -r -t 20 -u "$display_fd" display
-exec {display_fd}<&-
-export DISPLAY=":$display"
-
-dbus-run-session -- /usr/bin/python3 "$here/panel_e2e.py" --quorvel "$quorvel" --holder "$holder" \
-  --root "$root" --artifacts "$artifacts" "$@" &
-session_pid=$!
+"$here/with_xvfb.sh" dbus-run-session -- /usr/bin/python3 "$here/panel_e2e.py" --quorvel "$quorvel" \
+  --holder "$holder" --root "$root" --artifacts "$artifacts" "$@" &
+runner_pid=$!
 status=0
-wait "$session_pid" || status=$?
-session_pid=
+wait "$runner_pid" || status=$?
+runner_pid=
 exit "$status"
