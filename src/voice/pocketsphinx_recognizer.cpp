@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <mutex>
 #include <thread>
 
 #include "core/text.h"
@@ -16,7 +17,35 @@ constexpr int recognitionRate = 16000;
 // Results are published after each slice of audio, also when the decoder is behind the microphone.
 constexpr std::size_t sliceSamples = recognitionRate / 4;
 
-// Loads the decoder on its own thread, then turns the request's audio into results until the audio
+// Loading takes about half a second, so the decoder of the last recording is kept for the next one.
+class DecoderShelf {
+ public:
+  std::unique_ptr<SphinxDecoder> take(const SphinxModel& model, std::string& error) {
+    {
+      std::lock_guard guard(lock_);
+      if (kept_ && keptModel_ == model.acoustic + '\n' + model.languageModel) return std::move(kept_);
+    }
+    return SphinxDecoder::load(model, {.sampleRate = recognitionRate, .parallelLoad = true}, error);
+  }
+
+  void keep(const SphinxModel& model, std::unique_ptr<SphinxDecoder> decoder) {
+    std::lock_guard guard(lock_);
+    kept_ = std::move(decoder);
+    keptModel_ = model.acoustic + '\n' + model.languageModel;
+  }
+
+ private:
+  std::mutex lock_;
+  std::unique_ptr<SphinxDecoder> kept_;
+  std::string keptModel_;
+};
+
+DecoderShelf& shelf() {
+  static DecoderShelf decoders;
+  return decoders;
+}
+
+// Takes a decoder on its own thread, then turns the request's audio into results until the audio
 // ends or the task is cancelled.
 class SphinxRecognitionTask final : public SpeechRecognitionTask {
  public:
@@ -36,12 +65,17 @@ class SphinxRecognitionTask final : public SpeechRecognitionTask {
  private:
   static void run(const SphinxModel& model, SpeechAudioRequest& request, const SpeechResultHandler& handler) {
     std::string error;
-    auto decoder = SphinxDecoder::load(model, {.sampleRate = recognitionRate, .parallelLoad = true}, error);
+    auto decoder = shelf().take(model, error);
     if (!decoder) {
       handler(std::nullopt, "The speech model could not be loaded (" + error + ").");
       return;
     }
-    SphinxUtterances utterances(*decoder);
+    decode(*decoder, request, handler);
+    shelf().keep(model, std::move(decoder));
+  }
+
+  static void decode(SphinxDecoder& decoder, SpeechAudioRequest& request, const SpeechResultHandler& handler) {
+    SphinxUtterances utterances(decoder);
     std::string published;
     std::vector<std::int16_t> samples;
     while (true) {

@@ -14,8 +14,9 @@ struct SphinxOptions {
   int sampleRate = 16000;
   // Loads the language model on a second thread while the acoustic model and dictionary load.
   bool parallelLoad = false;
-  // Rescores the first pass's word lattice for the final hypothesis.
-  bool bestPath = true;
+  // Refines the first pass's result with the flat-lexicon pass and the lattice's best path; without
+  // them the first pass's best hypothesis is the result (about a tenth less work).
+  bool rescore = true;
 };
 
 // One loaded PocketSphinx decoder with an n-gram search; used by one thread at a time.

@@ -21,6 +21,10 @@ std::string hypothesis(ps_decoder_t* decoder) {
 
 SphinxUtterances::SphinxUtterances(SphinxDecoder& decoder) : decoder_(decoder) {}
 
+SphinxUtterances::~SphinxUtterances() {
+  if (started_) ps_end_utt(decoder_.get());
+}
+
 void SphinxUtterances::feed(const std::int16_t* samples, std::size_t count) {
   // The detector's state is read between pieces, so a piece must be shorter than the pause that ends
   // an utterance (0.5 s), or a whole utterance could start and end unseen inside one piece.

@@ -20,6 +20,10 @@ struct SphinxSegment {
 class SphinxUtterances {
  public:
   explicit SphinxUtterances(SphinxDecoder& decoder);
+  // Ends a running utterance, leaving the decoder ready for the next stream.
+  ~SphinxUtterances();
+  SphinxUtterances(const SphinxUtterances&) = delete;
+  SphinxUtterances& operator=(const SphinxUtterances&) = delete;
 
   void feed(const std::int16_t* samples, std::size_t count);
   // Ends the running utterance; call once, after the last samples.

@@ -18,32 +18,51 @@ namespace {
 using testing::readRaw;
 using testing::recording;
 
-TEST(PocketSphinxRecognizer, StreamsGrowingPartialsThenAFinalResult) {
-  auto recognizer = PocketSphinxRecognizer::forLanguage("en-US");
-  ASSERT_TRUE(recognizer);
-  EXPECT_EQ(recognizer->audioFormat().rate, 16000);
+struct Recognition {
+  std::vector<SpeechResult> results;
+  std::optional<std::string> error;
+};
+
+// Streams a recording through a recogniser in microphone-sized buffers and collects what it reports.
+Recognition recognize(SpeechRecognizer& recognizer, const std::string& name) {
   auto request = std::make_shared<SpeechAudioRequest>();
   std::mutex lock;
   std::condition_variable done;
-  std::vector<SpeechResult> results;
-  std::optional<std::string> error;
-  auto task = recognizer->recognize(request, [&](std::optional<SpeechResult> result, std::optional<std::string> e) {
+  Recognition recognition;
+  auto task = recognizer.recognize(request, [&](std::optional<SpeechResult> result, std::optional<std::string> e) {
     std::lock_guard guard(lock);
-    if (result) results.push_back(*result);
-    if (e) error = e;
+    if (result) recognition.results.push_back(*result);
+    if (e) recognition.error = e;
     done.notify_all();
   });
-  auto samples = readRaw(recording("goforward.raw"));
+  auto samples = readRaw(recording(name));
   for (std::size_t at = 0; at < samples.size(); at += 1024)
     request->append(samples.data() + at, std::min<std::size_t>(1024, samples.size() - at));
   request->endAudio();
   std::unique_lock guard(lock);
-  ASSERT_TRUE(done.wait_for(guard, std::chrono::seconds(60),
-                            [&] { return error || (!results.empty() && results.back().final); }));
-  ASSERT_FALSE(error) << *error;
-  EXPECT_EQ(results.back().text, "go forward ten meters");
-  ASSERT_GE(results.size(), 2u);
-  for (std::size_t i = 0; i + 1 < results.size(); ++i) EXPECT_FALSE(results[i].final);
+  bool ended = done.wait_for(guard, std::chrono::seconds(60), [&] {
+    return recognition.error || (!recognition.results.empty() && recognition.results.back().final);
+  });
+  if (!ended) recognition.error = "timed out";
+  return recognition;
+}
+
+TEST(PocketSphinxRecognizer, StreamsGrowingPartialsThenAFinalResult) {
+  auto recognizer = PocketSphinxRecognizer::forLanguage("en-US");
+  ASSERT_TRUE(recognizer);
+  EXPECT_EQ(recognizer->audioFormat().rate, 16000);
+  // The second recording runs on the decoder the first one left behind.
+  for (auto [name, words] : std::vector<std::pair<std::string, std::string>>{
+           {"goforward.raw", "go forward ten meters"}, {"something.raw", "go somewhere and do something"}}) {
+    auto recognition = recognize(*recognizer, name);
+    ASSERT_FALSE(recognition.error) << *recognition.error;
+    EXPECT_EQ(recognition.results.back().text, words);
+    ASSERT_GE(recognition.results.size(), 2u);
+    for (std::size_t i = 0; i + 1 < recognition.results.size(); ++i) {
+      EXPECT_FALSE(recognition.results[i].final);
+      EXPECT_TRUE(words.starts_with(recognition.results[i].text.substr(0, 2))) << recognition.results[i].text;
+    }
+  }
 }
 
 TEST(PocketSphinxRecognizer, CancelEndsWithoutResults) {
