@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <charconv>
 
+#include "core/log.h"
 #include "keyboard/device_ids.h"
 #include "keyboard/hid_report_descriptor.h"
 #include "keyboard/hidraw_system_udev.h"
@@ -127,8 +128,14 @@ void HidDeviceService::deviceGone() {
   if (onRemoval) onRemoval(path);
 }
 
-gboolean HidDeviceService::monitorReady(gint, GIOCondition, gpointer self) {
+gboolean HidDeviceService::monitorReady(gint, GIOCondition condition, gpointer self) {
   auto* service = static_cast<HidDeviceService*>(self);
+  if (!(condition & G_IO_IN)) {
+    // A broken monitor would wake the loop forever; removals of an open device still show as hang-ups.
+    logLine("keyboard hot-plug events stopped");
+    service->monitorWatch_ = 0;
+    return G_SOURCE_REMOVE;
+  }
   auto removed = service->system_->takeRemoval();
   if (!removed) return G_SOURCE_CONTINUE;
   if (service->isOpen() && *removed == service->device_.path) service->close();

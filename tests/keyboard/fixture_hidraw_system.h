@@ -53,6 +53,7 @@ class FixtureSystem final : public HidrawSystem {
   int monitorDescriptor() override { return monitor_[0]; }
 
   std::optional<std::string> takeRemoval() override {
+    ++removalReads;
     char byte;
     if (::read(monitor_[0], &byte, 1) != 1 || events_.empty()) return std::nullopt;
     auto event = events_.front();
@@ -77,6 +78,12 @@ class FixtureSystem final : public HidrawSystem {
     return buffer;
   }
 
+  // The monitor's source goes away: its descriptor reports a hang-up from now on.
+  void breakMonitor() {
+    ::close(monitor_[1]);
+    monitor_[1] = -1;
+  }
+
   void unplug() {
     ::close(peer);
     peer = -1;
@@ -86,6 +93,7 @@ class FixtureSystem final : public HidrawSystem {
   std::map<std::string, int> openErrors;
   std::set<std::string> writeRefused;
   int peer = -1;
+  int removalReads = 0;
 
  private:
   int monitor_[2] = {-1, -1};

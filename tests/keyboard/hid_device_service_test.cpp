@@ -147,6 +147,13 @@ TEST_F(HidDeviceServiceTest, RemovalsAreReportedAndCloseTheOpenDevice) {
   EXPECT_FALSE(service->isOpen());
 }
 
+TEST_F(HidDeviceServiceTest, BrokenMonitorIsDropped) {
+  system->breakMonitor();
+  for (int i = 0; i < 100; ++i) g_main_context_iteration(nullptr, FALSE);
+  EXPECT_LE(system->removalReads, 1) << "the hang-up keeps waking the loop";
+  EXPECT_TRUE(removed.empty());
+}
+
 TEST_F(HidDeviceServiceTest, HangUpOfTheDeviceFileCountsAsRemoval) {
   ASSERT_TRUE(service->open(numbered()));
   system->unplug();
