@@ -39,7 +39,7 @@ HidDeviceService::HidDeviceService(std::unique_ptr<HidrawSystem> system, std::ui
     : system_(std::move(system)), vendorID_(vendorID), productID_(productID) {
   const int monitor = system_->monitorDescriptor();
   if (monitor >= 0) {
-    monitorWatch_ = g_unix_fd_add(monitor, static_cast<GIOCondition>(G_IO_IN), &HidDeviceService::monitorReady, this);
+    monitorWatch_ = g_unix_fd_add(monitor, G_IO_IN, &HidDeviceService::monitorReady, this);
   }
 }
 
@@ -116,7 +116,7 @@ gboolean HidDeviceService::readReports(GIOCondition condition) {
     }
     if (static_cast<std::size_t>(length) > maximumInputReport) continue;
     const std::uint32_t number = device_.numberedReports ? buffer_[0] : 0;
-    if (onInputReport) onInputReport(number, std::span<const std::uint8_t>(buffer_, static_cast<std::size_t>(length)));
+    if (onInputReport) onInputReport(number, std::span<const std::uint8_t>(buffer_, std::size_t(length)));
     // The listener may have closed or reopened the device.
     if (openings_ != opening) return G_SOURCE_REMOVE;
   }
