@@ -8,19 +8,17 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 quorvel=${1:-$here/../../build/Quorvel/bin/quorvel}
 presses=${2:-50}
 root=$(mktemp -d "${TMPDIR:-/tmp}/quorvel-latency-XXXXXX")
-xvfb_pid=
-session_pid=
+runner_pid=
 
+stop_tree() {
+  local child
+  for child in $(ps -o pid= --ppid "$1" || true); do stop_tree "$child"; done
+  kill "$1" 2>/dev/null || true
+}
 stop() {
-  if [[ -n $session_pid ]]; then
-    local children
-    children=$(ps -o pid= --ppid "$session_pid" || true)
-    kill $children "$session_pid" 2>/dev/null || true
-    wait "$session_pid" 2>/dev/null || true
-  fi
-  if [[ -n $xvfb_pid ]]; then
-    kill "$xvfb_pid" 2>/dev/null || true
-    wait "$xvfb_pid" 2>/dev/null || true
+  if [[ -n $runner_pid ]]; then
+    stop_tree "$runner_pid"
+    wait "$runner_pid" 2>/dev/null || true
   fi
   rm -rf "$root"
 }
@@ -40,24 +38,17 @@ for i in $(seq 1 40); do
 done
 export HOME="$root/home" XDG_DATA_HOME="$root/data" XDG_DATA_DIRS="$root/system-data:/usr/share" \
   XDG_CONFIG_HOME="$root/config" XDG_CACHE_HOME="$root/cache" XDG_RUNTIME_DIR="$root/runtime" \
-  GDK_BACKEND=x11 GSETTINGS_BACKEND=memory NO_AT_BRIDGE=${NO_AT_BRIDGE:-0} HALVANE_AUDIT_SEARCH_FIXTURE="$root/fixture"
+  GSETTINGS_BACKEND=memory HALVANE_AUDIT_SEARCH_FIXTURE="$root/fixture"
 
-exec {display_fd}<> <(:)
-Xvfb -displayfd "$display_fd" -screen 0 1280x800x24 -nolisten tcp -noreset >"$root/xvfb.log" 2>&1 &
-xvfb_pid=$!
-read -r -t 20 -u "$display_fd" display
-exec {display_fd}<&-
-export DISPLAY=":$display"
-
-dbus-run-session -- bash -c '
+"$here/../../tests/e2e/with_xvfb.sh" dbus-run-session -- bash -c '
   "$1" >"$2/quorvel.log" 2>&1 &
   app=$!
   "$2/panel_latency" "$3"
   status=$?
   kill "$app"; wait "$app" 2>/dev/null
   exit $status' bench "$quorvel" "$root" "$presses" &
-session_pid=$!
+runner_pid=$!
 status=0
-wait "$session_pid" || status=$?
-session_pid=
+wait "$runner_pid" || status=$?
+runner_pid=
 exit "$status"

@@ -25,6 +25,8 @@ constexpr char sheet[] = R"css(
 .quorvel-hint, .quorvel-empty, .quorvel-detail, .quorvel-kind, .quorvel-secondary { opacity: 0.55; }
 .quorvel-red { color: #ff3b30; }
 scrolledwindow.quorvel-results, .quorvel-results list { background: none; }
+/* A selection that fades in keeps redrawing the list for a while after every keystroke. */
+.quorvel-results row { transition: none; }
 )css";
 
 }  // namespace
