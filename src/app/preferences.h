@@ -6,21 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "core/preference_keys.h"
 #include "core/preference_store.h"
 
 namespace quorvel {
-
-// Preference keys; writers validate, readers fall back to the default on absence or a wrong type.
-namespace preference_keys {
-inline constexpr char appearance[] = "native.appearance";
-inline constexpr char palette[] = "native.palette";
-inline constexpr char searchFolders[] = "native.searchFolders";
-inline constexpr char webSearchEngine[] = "native.webSearchEngine";
-inline constexpr char showWebSearch[] = "native.showWebSearch";
-inline constexpr char snippets[] = "workspace.snippets";
-inline constexpr char speechLanguage[] = "native.speechLanguage";
-inline constexpr char setupCompleted[] = "native.setupCompleted.v1";
-}  // namespace preference_keys
 
 // The three redirectable handles: each is its own audit suite when HALVANE_AUDIT_ROOT is set.
 enum class PreferenceHandle { workspace, web, setup };

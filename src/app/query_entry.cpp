@@ -4,6 +4,10 @@
 
 #include "app/application_scan.h"
 #include "app/preferences.h"
+#include "core/glib_scheduler.h"
+#include "core/text.h"
+#include "launcher/filename_query_factory.h"
+#include "launcher/filename_search_run.h"
 #include "launcher/launcher_search.h"
 
 namespace quorvel {
@@ -11,7 +15,12 @@ namespace quorvel {
 int runQuery(const std::string& query, std::ostream& out) {
   const auto applications = scanApplications();
   const auto webPreferences = chooseStore(PreferenceHandle::web);
-  const std::vector<std::string> files;
+  GlibScheduler scheduler;
+  const auto snapshot = runFilenameSearch(
+      query, scheduler,
+      makeFilenameQueryFactory(scheduler, auditSearchFixture(), chooseStore(PreferenceHandle::workspace)));
+  const std::vector<std::string> files =
+      snapshot.query == text::trimmed(query) ? snapshot.urls : std::vector<std::string>{};
   const auto rows = LauncherSearch::results(query, applications, files,
                                             preferences::launcherWebEngine(*webPreferences));
   for (const auto& row : rows) {

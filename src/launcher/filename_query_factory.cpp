@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "core/paths.h"
+#include "core/preference_keys.h"
 #include "core/text.h"
 #include "launcher/filename_query_tracker.h"
 #include "launcher/filename_query_walk.h"
@@ -17,7 +18,7 @@ std::optional<std::string> auditSearchFixture() {
 
 std::vector<std::string> filenameSearchScopes(const PreferenceStore* preferences) {
   if (preferences)
-    if (auto folders = preferences->stringList(searchFoldersKey)) return *folders;
+    if (auto folders = preferences->stringList(preference_keys::searchFolders)) return *folders;
   return {paths::homeFolder()};
 }
 

@@ -11,7 +11,6 @@
 
 namespace quorvel {
 
-inline constexpr const char* searchFoldersKey = "native.searchFolders";
 inline constexpr const char* auditSearchFixtureVariable = "HALVANE_AUDIT_SEARCH_FIXTURE";
 
 // The audit fixture folder from the environment, when set and not blank.

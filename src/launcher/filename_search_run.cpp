@@ -2,8 +2,6 @@
 
 #include <glib.h>
 
-#include "core/preference_store.h"
-#include "launcher/filename_query_factory.h"
 
 namespace quorvel {
 
@@ -20,12 +18,6 @@ FilenameSearchSnapshot runFilenameSearch(std::string_view query, GlibScheduler& 
   // The controller's own deadline ends the wait at the latest.
   while (!ended) g_main_context_iteration(nullptr, TRUE);
   return search.snapshot();
-}
-
-FilenameSearchSnapshot runFilenameSearch(std::string_view query) {
-  GlibScheduler scheduler;
-  return runFilenameSearch(query, scheduler,
-                           makeFilenameQueryFactory(scheduler, auditSearchFixture(), PreferenceStore::standard()));
 }
 
 }  // namespace quorvel

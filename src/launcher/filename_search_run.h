@@ -16,7 +16,4 @@ FilenameSearchSnapshot runFilenameSearch(std::string_view query, GlibScheduler& 
                                          FilenameQueryFactory makeQuery,
                                          Milliseconds timeout = FilenameSearch::defaultTimeout);
 
-// The same with the program's own backends: the audit fixture folder, else the standard preferences.
-FilenameSearchSnapshot runFilenameSearch(std::string_view query);
-
 }  // namespace quorvel

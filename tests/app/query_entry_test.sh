@@ -17,6 +17,14 @@ expected="{\"title\":\"Calculator\",\"detail\":\"Open application\",\"kind\":\"A
 {\"title\":\"Calendar\",\"detail\":\"Open application\",\"kind\":\"Application\",\"id\":\"app:$work/data/applications/Calendar.desktop\"}"
 [ "$out" = "$expected" ] || fail "query cal printed: $out"
 
+# Files found by name follow the applications; the audit fixture folder is the only scope.
+mkdir -p "$work/files/.hidden"
+touch "$work/files/calendar.ics" "$work/files/.hidden/calendar.txt" "$work/files/notes.txt"
+out=$(HALVANE_AUDIT_SEARCH_FIXTURE="$work/files" "$quorvel" --query cal)
+[ "$(echo "$out" | wc -l)" = 3 ] || fail "fixture query printed: $out"
+[ "$(echo "$out" | tail -n 1)" = "{\"title\":\"calendar.ics\",\"detail\":\"$work/files\",\"kind\":\"File\",\"id\":\"file:$work/files/calendar.ics\"}" ] \
+  || fail "file row: $out"
+
 # The stored web-search switch of the audit suite adds the web row.
 export HALVANE_AUDIT_ROOT="$work/run1"
 mkdir -p "$work/config/app.quorvel.Quorvel"

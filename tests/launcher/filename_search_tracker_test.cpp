@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "core/manual_scheduler.h"
+#include "core/preference_keys.h"
 #include "core/preference_store.h"
 #include "launcher/filename_query_factory.h"
 #include "launcher/filename_query_tracker.h"
@@ -90,9 +91,9 @@ TEST_F(TrackerFilenameQueryTest, FactoryUsesTheIndexOnlyForFoldersItCovers) {
   PreferenceStore preferences("test", fs::path(fixture()).parent_path() / "prefs.json");
   auto makeQuery = makeFilenameQueryFactory(scheduler, std::nullopt,
                                             std::shared_ptr<PreferenceStore>(&preferences, [](auto*) {}));
-  preferences.set(searchFoldersKey, nlohmann::json::array({at("reports")}));
+  preferences.set(preference_keys::searchFolders, nlohmann::json::array({at("reports")}));
   EXPECT_NE(dynamic_cast<TrackerFilenameQuery*>(makeQuery().get()), nullptr);
-  preferences.set(searchFoldersKey, nlohmann::json::array({at("reports"), "/var"}));
+  preferences.set(preference_keys::searchFolders, nlohmann::json::array({at("reports"), "/var"}));
   EXPECT_NE(dynamic_cast<WalkFilenameQuery*>(makeQuery().get()), nullptr);
   // The audit folder is always walked.
   auto audit = makeFilenameQueryFactory(scheduler, fixture(), nullptr);

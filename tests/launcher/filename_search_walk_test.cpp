@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "core/manual_scheduler.h"
+#include "core/preference_keys.h"
 #include "core/preference_store.h"
 #include "launcher/filename_query_factory.h"
 #include "launcher/filename_search_run.h"
@@ -120,14 +121,14 @@ TEST_F(WalkFilenameQueryTest, FactoryReadsTheFoldersForEveryRun) {
   PreferenceStore preferences("test", (outside.path() / "prefs.json").string());
   auto makeQuery = makeFilenameQueryFactory(scheduler, std::nullopt,
                                             std::shared_ptr<PreferenceStore>(&preferences, [](auto*) {}));
-  preferences.set(searchFoldersKey, nlohmann::json::array({(root / "notes").string()}));
+  preferences.set(preference_keys::searchFolders, nlohmann::json::array({(root / "notes").string()}));
   auto first = makeQuery();
   std::optional<std::optional<std::vector<std::string>>> got;
   ASSERT_TRUE(first->start({"cafe"}, [&](auto locations) { got = std::move(locations); }));
   while (!got && scheduler.waitForPost(10s)) scheduler.runPosted();
   EXPECT_THAT(got, ::testing::Optional(::testing::Optional(ElementsAre(at("notes/deep/CAFE-bills.ods")))));
 
-  preferences.set(searchFoldersKey, nlohmann::json::array());
+  preferences.set(preference_keys::searchFolders, nlohmann::json::array());
   EXPECT_FALSE(makeQuery()->start({"cafe"}, [](auto) {}));
 }
 
@@ -135,7 +136,7 @@ TEST_F(WalkFilenameQueryTest, FactoryFallsBackToHomeAndPrefersTheAuditFolder) {
   testing::ScopedEnv home("HOME", root.c_str());
   EXPECT_THAT(filenameSearchScopes(nullptr), ElementsAre(root.string()));
   PreferenceStore preferences("test", (outside.path() / "prefs.json").string());
-  preferences.set(searchFoldersKey, "not a list");
+  preferences.set(preference_keys::searchFolders, "not a list");
   EXPECT_THAT(filenameSearchScopes(&preferences), ElementsAre(root.string()));
 
   auto audit = makeFilenameQueryFactory(scheduler, (root / "notes").string(), nullptr)();
