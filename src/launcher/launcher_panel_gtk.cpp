@@ -140,6 +140,8 @@ LauncherPanel::LauncherPanel() {
 }
 
 LauncherPanel::~LauncherPanel() {
+  // The controller goes first; nothing the teardown emits may reach it.
+  controller_ = nullptr;
   if (resignSource_) g_source_remove(resignSource_);
   if (x11_) gdk_window_remove_filter(gtk_widget_get_window(window_), onX11Event, this);
   gtk_widget_destroy(window_);
