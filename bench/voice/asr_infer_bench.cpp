@@ -1,7 +1,9 @@
 // The local recogniser beside the stock PocketSphinx tool on the same 24 kHz waves: wall time per run
-// and the real-time factor (wall time / audio length), both including model loading.
+// and the real-time factor (wall time / audio length), both including model loading, and the child's
+// processor time, which a busy machine disturbs less than the wall time.
 #include <benchmark/benchmark.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 
 #include <chrono>
@@ -40,8 +42,13 @@ Recording prepare(const std::string& name) {
   return {path.string(), static_cast<double>(samples.size() + 2 * 8400) / 24000};
 }
 
-// Runs a program with its output discarded; the wall time it took, in seconds.
-double run(std::vector<std::string> arguments) {
+struct Cost {
+  double wall = 0;  // seconds
+  double cpu = 0;   // user and system seconds of the child
+};
+
+// Runs a program with its output discarded.
+Cost run(std::vector<std::string> arguments) {
   std::vector<char*> argv;
   for (auto& argument : arguments) argv.push_back(argument.data());
   argv.push_back(nullptr);
@@ -52,28 +59,32 @@ double run(std::vector<std::string> arguments) {
   auto start = std::chrono::steady_clock::now();
   pid_t pid = 0;
   int status = -1;
-  if (::posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) ::waitpid(pid, &status, 0);
+  struct rusage usage {};
+  if (::posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) ::wait4(pid, &status, 0, &usage);
   auto elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   posix_spawn_file_actions_destroy(&actions);
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) throw std::runtime_error(arguments[0] + " failed");
-  return elapsed;
+  auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+  return {elapsed, seconds(usage.ru_utime) + seconds(usage.ru_stime)};
 }
 
 void measure(benchmark::State& state, const std::string& name, bool stock) {
   Recording recording = prepare(name);
-  double factors = 0;
+  double factors = 0, cpu = 0;
   for (auto _ : state) {
-    double seconds = stock ? run({"pocketsphinx_continuous", "-infile", recording.wave, "-samprate", "24000",
+    Cost cost = stock ? run({"pocketsphinx_continuous", "-infile", recording.wave, "-samprate", "24000",
                                   "-nfft", "1024", "-hmm", models + "/en-us", "-lm", models + "/en-us.lm.bin",
                                   "-dict", models + "/cmudict-en-us.dict"})
                            : run({QUORVEL_ASR_INFER, "--vae-model", models + "/en-us", "--lm-model",
                                   models + "/en-us.lm.bin", "--audio", recording.wave, "-t", "2", "--max-tokens",
                                   "256", "--greedy"});
-    state.SetIterationTime(seconds);
-    factors += seconds / recording.seconds;
+    state.SetIterationTime(cost.wall);
+    factors += cost.wall / recording.seconds;
+    cpu += cost.cpu;
   }
   state.counters["audio_s"] = recording.seconds;
   state.counters["real_time_factor"] = benchmark::Counter(factors, benchmark::Counter::kAvgIterations);
+  state.counters["cpu_s"] = benchmark::Counter(cpu, benchmark::Counter::kAvgIterations);
 }
 
 void registerAll() {

@@ -117,8 +117,6 @@ void VoiceRecognition::beginCapture(const std::string& id) {
   if (!recognizer || !recognizer->available()) return fail(languageUnavailable, id);
   capture_ = std::make_unique<VoiceCaptureSession>(makeAudioInput_ ? makeAudioInput_() : nullptr);
   recognizer_ = recognizer;
-  AudioFormat format = recognizer->audioFormat();
-  if (format.rate <= 0) return fail(noAudioInput, id);
   recordingPrefix_ = text;
   if (!recordingPrefix_.empty() && !recordingPrefix_.ends_with('\n')) recordingPrefix_ += '\n';
   capture_->recognition = recognizer->recognize(
@@ -128,7 +126,8 @@ void VoiceRecognition::beginCapture(const std::string& id) {
         continueLater(scheduler, weak, id, [result = std::move(result), error = std::move(error), id](
                                                VoiceRecognition& self) { self.handleResult(result, error, id); });
       });
-  if (auto error = capture_->startEngine(format)) {
+  // The sound server converts the default source to the recogniser's format; no source is no input.
+  if (auto error = capture_->startEngine(recognizer->audioFormat())) {
     if (error->noInput) return fail(noAudioInput, id);
     return fail("Could not start recording: " + error->description + " Check your audio input and try again.", id);
   }
