@@ -4,6 +4,7 @@
 #include "assistant/secret_store_libsecret.h"
 #include "core/build_config.h"
 #include "core/files.h"
+#include "core/log.h"
 #include "core/text.h"
 
 namespace quorvel {
@@ -59,7 +60,16 @@ void AIService::removeKey() {
 }
 
 std::optional<std::string> AIService::key(const AISettings& settings) const {
-  if (keyReader_) return keyReader_(settings);
+  if (keyReader_) {
+    try {
+      return keyReader_(settings);
+    } catch (const AIFailure&) {
+      throw;
+    } catch (const std::exception& error) {
+      logLine(std::string("AI key reader failed: ") + error.what());
+      throw AIFailure::missingKey();
+    }
+  }
   auto found = secrets_->find(keychainService_, settings.endpoint);
   switch (found.status) {
     case SecretStore::Status::notFound:

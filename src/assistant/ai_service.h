@@ -12,6 +12,7 @@
 
 #include "assistant/ai_failure.h"
 #include "assistant/ai_settings.h"
+#include "assistant/ai_settings_file.h"
 #include "assistant/cancellation_token.h"
 #include "assistant/chat_message.h"
 #include "assistant/http_exchange.h"
@@ -34,14 +35,15 @@ class SettingsFileError : public std::runtime_error {
 class AIService {
  public:
   using Failure = AIFailure;
-  // Replaces the key store look-up when given; may throw an AIFailure.
+  // Replaces the key store look-up when given; may throw (an AIFailure passes through, anything
+  // else becomes missingKey).
   using KeyReader = std::function<std::optional<std::string>(const AISettings&)>;
   using ChatCompletion = std::function<void(ChatOutcome)>;
 
   // Reads the settings file (see aiSettingsFileForEnvironment() for the application's file).
   // `scheduler` is the main loop that turn outcomes are posted to; it must outlive the service.
   // Without a secret store the desktop's Secret Service is used.
-  AIService(Scheduler& scheduler, std::string file, KeyReader keyReader = {},
+  AIService(Scheduler& scheduler, std::string file = defaultAISettingsFile(), KeyReader keyReader = {},
             std::shared_ptr<SecretStore> secrets = nullptr);
   // Cancels the turns still running and waits for their threads.
   ~AIService();

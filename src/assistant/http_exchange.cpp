@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <new>
 
 #include "core/log.h"
 
@@ -34,7 +35,11 @@ struct HttpExchange::Transfer {
       return 0;
     }
     const std::size_t room = transfer->bodyCap + 1 - transfer->reply.body.size();
-    transfer->reply.body.append(data, std::min(length, room));
+    try {
+      transfer->reply.body.append(data, std::min(length, room));
+    } catch (const std::bad_alloc&) {
+      return 0;  // nothing may unwind through libcurl; the transfer fails instead
+    }
     if (length >= room) {
       transfer->stoppedEarly = true;
       return 0;

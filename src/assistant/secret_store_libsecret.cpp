@@ -43,8 +43,10 @@ class ItemAddress {
   ItemAddress(const ItemAddress&) = delete;
   ItemAddress& operator=(const ItemAddress&) = delete;
 
+  // A connection of its own rather than libsecret's shared one: calls come from the main loop and
+  // from chat turns' threads.
   SecretService* connect(GError** error) {
-    connection_ = secret_service_get_sync(SECRET_SERVICE_NONE, nullptr, error);
+    connection_ = secret_service_open_sync(SECRET_TYPE_SERVICE, nullptr, SECRET_SERVICE_NONE, nullptr, error);
     return connection_;
   }
   GHashTable* attributes() const { return attributes_; }

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "assistant/ai_service.h"
+#include "assistant_printers.h"
 #include "chat_server_client.h"
 #include "core/manual_scheduler.h"
 #include "png_maker.h"

@@ -6,6 +6,7 @@
 
 #include "assistant/ai_service.h"
 #include "assistant/secret_store_libsecret.h"
+#include "assistant_printers.h"
 #include "core/files.h"
 #include "core/manual_scheduler.h"
 #include "core/uuid.h"

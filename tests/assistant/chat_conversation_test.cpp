@@ -1,11 +1,12 @@
-#include "assistant/chat_conversation.h"
+#include "assistant/ai_failure.h"
 
 #include <gtest/gtest.h>
 
 #include <optional>
 
-#include "assistant/ai_failure.h"
 #include "assistant/ai_quick_action.h"
+#include "assistant/chat_conversation.h"
+#include "assistant_printers.h"
 #include "png_maker.h"
 
 namespace quorvel {

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "assistant/ai_service.h"
+#include "assistant_printers.h"
 
 namespace quorvel {
 namespace {
