@@ -35,7 +35,7 @@ nlohmann::json wireMessage(const ChatMessage& message) {
 // written straight into the serialised body, in one allocation, instead of going through the JSON
 // writer. Escaping leaves no bare quote inside a string value, so `"url":""` can only be the image
 // part's member, and a conversation has at most one image.
-std::string withImageAddress(const std::string& body, const std::vector<ChatMessage>& messages) {
+std::string withImageAddress(std::string body, const std::vector<ChatMessage>& messages) {
   auto withImage = std::find_if(messages.begin(), messages.end(), [](const auto& m) { return m.image.has_value(); });
   if (withImage == messages.end()) return body;
   constexpr std::string_view emptyAddress = R"("url":"")";
