@@ -23,15 +23,6 @@ void addClass(GtkWidget* widget, const char* styleClass) {
   gtk_style_context_add_class(gtk_widget_get_style_context(widget), styleClass);
 }
 
-GtkWidget* secondaryLabel(const char* text, const char* styleClass) {
-  GtkWidget* label = gtk_label_new(text);
-  addClass(label, styleClass);
-  gtk_label_set_xalign(GTK_LABEL(label), 0);
-  gtk_label_set_single_line_mode(GTK_LABEL(label), TRUE);
-  gtk_label_set_ellipsize(GTK_LABEL(label), PANGO_ELLIPSIZE_END);
-  return label;
-}
-
 LauncherKeyPress::Key keyRole(guint keyval) {
   using Key = LauncherKeyPress::Key;
   switch (keyval) {
@@ -113,10 +104,12 @@ LauncherPanel::LauncherPanel() {
   }
   surface_.place(quickStrip_, initial.quickStrip);
 
-  searchHint_ = secondaryLabel(std::string(LauncherPanelController::normalHint).c_str(), appearance::hintClass);
+  searchHint_ = views::makeLabel(std::string(LauncherPanelController::normalHint), appearance::hintClass,
+                                 PANGO_ELLIPSIZE_END);
   surface_.place(searchHint_, initial.hint);
 
-  emptySearch_ = secondaryLabel(std::string(LauncherPanelController::noResultsText).c_str(), appearance::emptyClass);
+  emptySearch_ = views::makeLabel(std::string(LauncherPanelController::noResultsText), appearance::emptyClass,
+                                  PANGO_ELLIPSIZE_END);
   surface_.place(emptySearch_, initial.emptyLabel);
 
   table_ = gtk_list_box_new();

@@ -74,14 +74,6 @@ GIcon* ownIcon(const LauncherResult& result, LauncherIconCache& icons) {
   return nullptr;
 }
 
-GtkWidget* styledLabel(const std::string& text, const char* styleClass) {
-  GtkWidget* label = gtk_label_new(text.c_str());
-  gtk_style_context_add_class(gtk_widget_get_style_context(label), styleClass);
-  gtk_label_set_single_line_mode(GTK_LABEL(label), TRUE);
-  gtk_label_set_xalign(GTK_LABEL(label), 0);
-  return label;
-}
-
 }  // namespace
 
 LauncherIconCache::~LauncherIconCache() {
@@ -149,6 +141,15 @@ gboolean LauncherSurface::draw(GtkWidget* widget, cairo_t* cairo, gpointer data)
 
 namespace launcher_views {
 
+GtkWidget* makeLabel(const std::string& text, const char* styleClass, PangoEllipsizeMode ellipsize) {
+  GtkWidget* label = gtk_label_new(text.c_str());
+  gtk_style_context_add_class(gtk_widget_get_style_context(label), styleClass);
+  gtk_label_set_single_line_mode(GTK_LABEL(label), TRUE);
+  gtk_label_set_xalign(GTK_LABEL(label), 0);
+  gtk_label_set_ellipsize(GTK_LABEL(label), ellipsize);
+  return label;
+}
+
 void setAccessibleName(GtkWidget* widget, const std::string& name) {
   atk_object_set_name(gtk_widget_get_accessible(widget), name.c_str());
 }
@@ -199,11 +200,9 @@ GtkWidget* makeResultCell(const LauncherResult& result, LauncherIconCache& icons
   gtk_widget_set_margin_start(glyph, 12);
 
   // Long names and paths give way first; the kind label always stays whole.
-  GtkWidget* name = styledLabel(result.title, appearance::nameClass);
-  gtk_label_set_ellipsize(GTK_LABEL(name), PANGO_ELLIPSIZE_END);
-  GtkWidget* detail = styledLabel(result.detail, appearance::detailClass);
-  gtk_label_set_ellipsize(GTK_LABEL(detail), PANGO_ELLIPSIZE_MIDDLE);
-  GtkWidget* kind = styledLabel(result.kind(), appearance::kindClass);
+  GtkWidget* name = makeLabel(result.title, appearance::nameClass, PANGO_ELLIPSIZE_END);
+  GtkWidget* detail = makeLabel(result.detail, appearance::detailClass, PANGO_ELLIPSIZE_MIDDLE);
+  GtkWidget* kind = makeLabel(result.kind(), appearance::kindClass, PANGO_ELLIPSIZE_NONE);
   gtk_widget_set_valign(kind, GTK_ALIGN_CENTER);
   gtk_widget_set_margin_end(kind, 12);
 

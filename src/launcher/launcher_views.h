@@ -64,6 +64,8 @@ GtkWidget* makeResultCell(const LauncherResult& result, LauncherIconCache& icons
 // The list's scroller: overlay scrollbars, vertical only, no background (LauncherResultsScrollView).
 GtkWidget* makeResultsScrollView(GtkWidget* list);
 
+// A one-line, left-aligned label with the sheet's style class.
+GtkWidget* makeLabel(const std::string& text, const char* styleClass, PangoEllipsizeMode ellipsize);
 void setAccessibleName(GtkWidget* widget, const std::string& name);
 
 }  // namespace launcher_views
