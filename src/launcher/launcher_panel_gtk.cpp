@@ -289,8 +289,25 @@ gboolean LauncherPanel::onKeyPress(GtkWidget*, GdkEventKey* event, gpointer data
                                        self->composing_, self->keyFocus()});
 }
 
-gboolean LauncherPanel::onButtonPress(GtkWidget* widget, GdkEventButton* event, gpointer) {
+bool LauncherPanel::onBackground(double x, double y) const {
+  for (GtkWidget* control : {search_, dictationButton_, settingsShortcut_, quickStrip_, resultScroll_}) {
+    if (!gtk_widget_get_visible(control)) continue;
+    GtkAllocation area;
+    gtk_widget_get_allocation(control, &area);
+    if (x >= area.x && x < area.x + area.width && y >= area.y && y < area.y + area.height) return false;
+  }
+  return true;
+}
+
+gboolean LauncherPanel::onButtonPress(GtkWidget* widget, GdkEventButton* event, gpointer data) {
+  auto* self = static_cast<LauncherPanel*>(data);
   if (event->type != GDK_BUTTON_PRESS || event->button != GDK_BUTTON_PRIMARY) return FALSE;
+  // Presses reach the window also from the controls (the list's clicks, say): only the card's own
+  // background moves the panel.
+  int originX = 0;
+  int originY = 0;
+  gdk_window_get_origin(gtk_widget_get_window(widget), &originX, &originY);
+  if (!self->onBackground(event->x_root - originX, event->y_root - originY)) return FALSE;
   gtk_window_begin_move_drag(GTK_WINDOW(widget), static_cast<gint>(event->button), static_cast<gint>(event->x_root),
                              static_cast<gint>(event->y_root), event->time);
   return TRUE;

@@ -40,6 +40,8 @@ class LauncherPanel final : public LauncherPanelView {
  private:
   void applyLayout(const LauncherLayout& layout);
   LauncherKeyPress::Focus keyFocus() const;
+  // The point (in window coordinates) is on the card itself, not on one of its controls.
+  bool onBackground(double x, double y) const;
   void trackFocus();
   void lostFocus();
 

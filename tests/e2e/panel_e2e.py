@@ -274,6 +274,17 @@ class Run:
         wait_for("the recorder launched",
                  lambda: self.launches.exists() and self.launches.read_text().startswith("launched"))
 
+    def double_click_opens_the_row(self):
+        self.toggle_shown()
+        wait_for("the rows again", lambda: len(self.desktop.rows()) == 4)
+        row = self.desktop.children(self.desktop.results())[0]
+        box = row.get_extents(Atspi.CoordType.SCREEN)
+        subprocess.run(["xdotool", "mousemove", str(box.x + box.width // 2), str(box.y + box.height // 2),
+                        "click", "--repeat", "2", "--delay", "80", "1"], check=True)
+        wait_for("the panel hidden", self.desktop.panel_hidden)
+        wait_for("the recorder launched again",
+                 lambda: self.launches.read_text().count("launched") == 2)
+
     def a_missing_file_shows_its_message(self):
         self.toggle_shown()
         wait_for("the rows again", lambda: "zylo-gone.txt" in self.desktop.rows())
@@ -319,6 +330,7 @@ class Run:
             self.arrows_move_the_selection,
             self.control_return_reveals_the_file,
             self.return_launches_the_application,
+            self.double_click_opens_the_row,
             self.a_missing_file_shows_its_message,
             self.escape_closes,
             self.losing_focus_hides_the_panel,
