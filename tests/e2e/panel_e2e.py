@@ -236,6 +236,19 @@ class Run:
         self.toggle_hidden()
         self.toggle_shown()
 
+    def click(self, node, times=1):
+        box = node.get_extents(Atspi.CoordType.SCREEN)
+        subprocess.run(["xdotool", "mousemove", str(box.x + box.width // 2), str(box.y + box.height // 2),
+                        "click", "--repeat", str(times), "--delay", "80", "1"], check=True)
+
+    def quick_buttons_run_their_commands(self):
+        # Page commands close the panel on their way to the workspace.
+        for name in ("Translate", "Settings"):
+            button = self.desktop.find(lambda n: n.get_role() == Atspi.Role.PUSH_BUTTON and n.get_name() == name)
+            self.click(button)
+            wait_for("the panel hidden", self.desktop.panel_hidden)
+            self.toggle_shown()
+
     def typing_ranks_applications_and_files(self):
         self.search("zylo", "Zylo Recorder")
         files = sorted(["zylo-gone.txt", "zylo-notes.txt", "zylo-report.pdf"])
@@ -278,9 +291,7 @@ class Run:
         self.toggle_shown()
         wait_for("the rows again", lambda: len(self.desktop.rows()) == 4)
         row = self.desktop.children(self.desktop.results())[0]
-        box = row.get_extents(Atspi.CoordType.SCREEN)
-        subprocess.run(["xdotool", "mousemove", str(box.x + box.width // 2), str(box.y + box.height // 2),
-                        "click", "--repeat", "2", "--delay", "80", "1"], check=True)
+        self.click(row, times=2)
         wait_for("the panel hidden", self.desktop.panel_hidden)
         wait_for("the recorder launched again",
                  lambda: self.launches.read_text().count("launched") == 2)
@@ -326,6 +337,7 @@ class Run:
     def run(self):
         cases = [
             self.shortcut_toggles_the_panel,
+            self.quick_buttons_run_their_commands,
             self.typing_ranks_applications_and_files,
             self.arrows_move_the_selection,
             self.control_return_reveals_the_file,
