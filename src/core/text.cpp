@@ -7,6 +7,7 @@
 #include <unicode/unistr.h>
 #include <unicode/utf8.h>
 
+#include <cstdint>
 #include <memory>
 
 namespace quorvel::text {
@@ -22,25 +23,33 @@ std::string toUtf8(const icu::UnicodeString& u) {
   return out;
 }
 
-// Byte offset just past the first n grapheme clusters.
-std::size_t graphemeBoundary(std::string_view s, std::size_t n) {
-  if (n == 0) return 0;
+struct GraphemeWalk {
+  std::size_t count = 0;   // clusters passed
+  std::size_t offset = 0;  // byte offset just past them
+};
+
+// Walks at most `limit` grapheme clusters from the start of s.
+GraphemeWalk walkGraphemes(std::string_view s, std::size_t limit) {
   UErrorCode status = U_ZERO_ERROR;
   thread_local std::unique_ptr<icu::BreakIterator> breaker(
       icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
   UText* ut = utext_openUTF8(nullptr, s.data(), static_cast<int64_t>(s.size()), &status);
-  if (U_FAILURE(status) || !breaker) return s.size();
-  breaker->setText(ut, status);
-  std::size_t offset = s.size();
-  int32_t position = breaker->first();
-  for (std::size_t i = 0; i < n; ++i) {
-    position = breaker->next();
-    if (position == icu::BreakIterator::DONE) break;
+  GraphemeWalk walk;
+  if (U_SUCCESS(status) && breaker) {
+    breaker->setText(ut, status);
+    breaker->first();
+    for (int32_t position; walk.count < limit && (position = breaker->next()) != icu::BreakIterator::DONE;) {
+      ++walk.count;
+      walk.offset = static_cast<std::size_t>(position);
+    }
+  } else {
+    walk = {s.size(), s.size()};
   }
-  if (position != icu::BreakIterator::DONE) offset = static_cast<std::size_t>(position);
   utext_close(ut);
-  return offset;
+  return walk;
 }
+
+std::size_t graphemeBoundary(std::string_view s, std::size_t n) { return n == 0 ? 0 : walkGraphemes(s, n).offset; }
 
 bool isAscii(std::string_view s) {
   for (unsigned char c : s)
@@ -85,17 +94,7 @@ std::size_t characterCount(std::string_view s) {
       if (s[i] == '\r' && s[i + 1] == '\n') --count;
     return count;
   }
-  UErrorCode status = U_ZERO_ERROR;
-  thread_local std::unique_ptr<icu::BreakIterator> breaker(
-      icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
-  UText* ut = utext_openUTF8(nullptr, s.data(), static_cast<int64_t>(s.size()), &status);
-  if (U_FAILURE(status) || !breaker) return s.size();
-  breaker->setText(ut, status);
-  std::size_t count = 0;
-  breaker->first();
-  while (breaker->next() != icu::BreakIterator::DONE) ++count;
-  utext_close(ut);
-  return count;
+  return walkGraphemes(s, SIZE_MAX).count;
 }
 
 std::string prefixCharacters(std::string_view s, std::size_t n) {
