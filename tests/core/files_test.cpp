@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <filesystem>
 
 #include "core/files.h"
+#include "support/file_size_limit.h"
 #include "support/temp_folder.h"
 
 namespace quorvel {
@@ -21,15 +21,16 @@ TEST(Files, WritesAtomicallyCreatingFoldersAndReplacing) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir / "a/b"), {}), 1);
 }
 
-TEST(Files, FailedWriteLeavesTheOldFile) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root ignores folder permissions";
+TEST(Files, FailedWriteLeavesTheOldFileAndNoTemporary) {
   testing::TempFolder dir;
   const std::string target = dir / "keep.json";
   ASSERT_FALSE(files::writeAtomically(target, "old"));
-  ::chmod(dir.path().c_str(), 0500);
-  EXPECT_TRUE(files::writeAtomically(target, "new"));
-  ::chmod(dir.path().c_str(), 0700);
+  {
+    testing::FileSizeLimit limit(4);
+    EXPECT_TRUE(files::writeAtomically(target, "a longer new content"));
+  }
   EXPECT_EQ(files::read(target).bytes, "old");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
 }
 
 TEST(Files, FailedRenameLeavesTheOldTargetAndNoTemporary) {

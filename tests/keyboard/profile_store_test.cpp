@@ -1,18 +1,18 @@
 #include "keyboard/profile_store.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "support/file_size_limit.h"
 #include "support/temp_folder.h"
 
 namespace quorvel {
 namespace {
 
+using testing::FileSizeLimit;
 using testing::ScopedEnv;
 using testing::TempFolder;
 
@@ -133,26 +133,6 @@ TEST(ProfileStore, DamagedFileIsKeptAndNeverSavedOver) {
   EXPECT_FALSE(healthy.loadError());
   EXPECT_TRUE(healthy.profiles().enabled);
 }
-
-// Root ignores permissions, so a file-size limit is what makes the write itself fail here.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    ::getrlimit(RLIMIT_FSIZE, &saved_);
-    previousHandler_ = ::signal(SIGXFSZ, SIG_IGN);
-    rlimit limited = saved_;
-    limited.rlim_cur = bytes;
-    ::setrlimit(RLIMIT_FSIZE, &limited);
-  }
-  ~FileSizeLimit() {
-    ::setrlimit(RLIMIT_FSIZE, &saved_);
-    ::signal(SIGXFSZ, previousHandler_);
-  }
-
- private:
-  rlimit saved_{};
-  sighandler_t previousHandler_;
-};
 
 TEST(ProfileStore, FailedWriteLeavesFileAndState) {
   TempFolder folder;
