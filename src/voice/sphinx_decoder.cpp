@@ -21,7 +21,7 @@ cmd_ln_t* makeConfig(const SphinxModel& model, const SphinxOptions& options) {
   std::string fftSize = options.sampleRate > 16000 ? "1024" : "512";
   std::vector<std::string> arguments = {
       "decoder", "-hmm", model.acoustic, "-dict", model.dictionary, "-samprate", rate, "-nfft", fftSize,
-      "-fwdflat", options.rescore ? "yes" : "no", "-bestpath", options.rescore ? "yes" : "no"};
+      "-fwdflat", options.greedy ? "no" : "yes", "-maxhmmpf", options.greedy ? "5000" : "30000"};
   std::vector<char*> argv;
   for (auto& argument : arguments) argv.push_back(argument.data());
   return cmd_ln_parse_r(nullptr, ps_args(), static_cast<int32>(argv.size()), argv.data(), TRUE);

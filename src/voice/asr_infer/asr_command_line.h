@@ -13,7 +13,7 @@ struct CommandLine {
   std::string audio;
   int threads = 1;
   int maxTokens = 0;
-  bool greedy = false;  // the first pass's best hypothesis, without rescoring passes
+  bool greedy = false;  // one decoding pass with a narrower search
 };
 
 // Absent for anything else: a missing, repeated or unknown option, or a count out of range.

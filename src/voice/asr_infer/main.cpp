@@ -41,7 +41,7 @@ int main(int argc, char** argv) {
 
   SphinxOptions options{.sampleRate = inputRate,
                         .parallelLoad = commandLine->threads > 1,
-                        .rescore = !commandLine->greedy};
+                        .greedy = commandLine->greedy};
   auto decoder = SphinxDecoder::load(SphinxModel::forFiles(commandLine->acousticModel, commandLine->languageModel),
                                      options, error);
   if (!decoder) return refuse(error);
