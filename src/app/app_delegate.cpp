@@ -6,6 +6,7 @@
 
 #include "app/application_scan.h"
 #include "app/preferences.h"
+#include "assistant/ai_settings_file.h"
 #include "core/log.h"
 #include "core/paths.h"
 #include "launcher/filename_query_factory.h"
@@ -24,7 +25,8 @@ AppDelegate::AppDelegate(GtkApplication* application, std::vector<std::string> a
       launcherActions_(scheduler_),
       launcherDictation_(makeDesktopLauncherDictation(scheduler_)),
       filenameSearch_(scheduler_, makeFilenameQueryFactory(scheduler_, auditSearchFixture(),
-                                                           chooseStore(PreferenceHandle::workspace))) {}
+                                                           chooseStore(PreferenceHandle::workspace))),
+      ai_(scheduler_, aiSettingsFileForEnvironment()) {}
 
 AppDelegate::~AppDelegate() = default;
 

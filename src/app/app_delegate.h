@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/status_menu.h"
+#include "assistant/ai_service.h"
 #include "core/glib_scheduler.h"
 #include "core/preference_store.h"
 #include "launcher/application_entry.h"
@@ -58,6 +59,7 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate> {
   LauncherActions launcherActions_;
   LauncherPanelVoiceDictation launcherDictation_;
   FilenameSearch filenameSearch_;
+  AIService ai_;
   std::unique_ptr<LauncherPanel> launcher_;
   std::unique_ptr<LauncherPanelController> launcherController_;
   std::unique_ptr<GlobalShortcut> shortcut_;
