@@ -187,10 +187,10 @@ class Run:
                 process.wait()
         self.processes.remove(process)
 
-    def launch_app(self, name):
+    def launch_app(self, name, *arguments, **variables):
         self.log = self.root / f"{name}.log"
-        self.app = self.start([self.options.quorvel], env=self.environment(), stdout=open(self.log, "w"),
-                              stderr=subprocess.STDOUT)
+        self.app = self.start([self.options.quorvel, *arguments], env={**self.environment(), **variables},
+                              stdout=open(self.log, "w"), stderr=subprocess.STDOUT)
         wait_for("the launcher at start-up", self.desktop.field_focused)
         wait_for("the start-up log", lambda: "settings ready" in self.log.read_text())
 
@@ -334,6 +334,22 @@ class Run:
         wait_for("the panel shown by --toggle", self.desktop.field_focused)
         self.stop(holder)
 
+    def a_second_launch_shows_the_launcher(self):
+        key("Escape")
+        wait_for("the panel hidden", self.desktop.panel_hidden)
+        subprocess.run([self.options.quorvel], env=self.environment(), check=True, timeout=30)
+        wait_for("the panel shown by the second launch", self.desktop.field_focused)
+
+    def audit_mode_registers_no_shortcut(self):
+        self.stop_app()
+        audit_root = self.root / "audit" / "run1"
+        self.launch_app("audit", "--ui-audit", HALVANE_AUDIT_ROOT=str(audit_root))
+        # Shift+Space is left free: another program can take it, and nothing is reported.
+        holder = self.start([self.options.holder], stdout=subprocess.PIPE)
+        assert holder.stdout.readline().strip() == b"holding", "audit mode grabbed Shift+Space"
+        assert "not registered" not in self.log_text(), self.log_text()
+        self.stop(holder)
+
     def run(self):
         cases = [
             self.shortcut_toggles_the_panel,
@@ -346,7 +362,9 @@ class Run:
             self.a_missing_file_shows_its_message,
             self.escape_closes,
             self.losing_focus_hides_the_panel,
+            self.a_second_launch_shows_the_launcher,
             self.a_held_shortcut_is_reported_and_toggle_still_works,
+            self.audit_mode_registers_no_shortcut,
         ]
         try:
             self.prepare()
