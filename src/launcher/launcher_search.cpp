@@ -5,7 +5,7 @@
 
 #include <algorithm>
 #include <array>
-#include <set>
+#include <unordered_set>
 
 #include "core/paths.h"
 #include "core/text.h"
@@ -175,7 +175,7 @@ std::vector<LauncherResult> LauncherSearch::results(std::string_view query,
   }
 
   Ranking ranking(text::words(text::folded(trimmed)));
-  std::set<std::string_view> seen;
+  std::unordered_set<std::string_view> seen(applications.size() + files.size());
   for (const auto& app : applications) {
     if (!seen.insert(app.path).second) continue;
     ranking.offer(app.name, 0, app.name, [&app] {
