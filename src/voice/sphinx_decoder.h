@@ -12,7 +12,7 @@ namespace quorvel {
 
 struct SphinxOptions {
   int sampleRate = 16000;
-  // Loads the language model on a second thread while the acoustic model and dictionary load.
+  // Loads the language model on a second thread while the dictionary is read.
   bool parallelLoad = false;
   // Skips the flat-lexicon second pass and keeps at most 5000 active HMMs a frame: on Debian's test
   // recordings the same words for 13-32% less work than the library's defaults.
