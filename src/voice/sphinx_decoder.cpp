@@ -28,14 +28,13 @@ cmd_ln_t* makeConfig(const SphinxModel& model, const SphinxOptions& options, con
   std::string fftSize = options.sampleRate > 16000 ? "1024" : "512";
   std::vector<std::string> arguments = {
       "decoder", "-hmm", model.acoustic, "-dict", dictionary, "-samprate", rate, "-nfft", fftSize,
-      "-fwdflat", options.greedy ? "no" : "yes", "-maxhmmpf", options.greedy ? "5000" : "30000"};
+      "-fwdflat", options.greedy ? "no" : "yes", "-maxhmmpf", options.greedy ? "5000" : "30000" /* the library's default */};
   std::vector<char*> argv;
   for (auto& argument : arguments) argv.push_back(argument.data());
   return cmd_ln_parse_r(nullptr, ps_args(), static_cast<int32>(argv.size()), argv.data(), TRUE);
 }
 
-// Reads the language model with a settings object of its own: the decoder writes to its settings
-// while it loads, so the two loads share nothing.
+// Reads the language model, on another thread when loading in parallel, with settings of its own.
 ngram_model_t* readLanguageModel(const SphinxModel& model, const SphinxOptions& options) {
   cmd_ln_t* config = makeConfig(model, options, model.dictionary);
   if (!config) return nullptr;
