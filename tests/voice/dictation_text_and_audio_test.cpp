@@ -19,6 +19,9 @@ struct TranscriptCase {
   std::string expected;
 };
 
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const TranscriptCase& c, std::ostream* out) { *out << c.name; }
+
 class TranscriptTest : public ::testing::TestWithParam<TranscriptCase> {};
 
 TEST_P(TranscriptTest, CleansRecogniserOutput) {
