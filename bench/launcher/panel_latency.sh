@@ -8,22 +8,7 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 quorvel=${1:-$here/../../build/Quorvel/bin/quorvel}
 presses=${2:-50}
 root=$(mktemp -d "${TMPDIR:-/tmp}/quorvel-latency-XXXXXX")
-runner_pid=
-
-stop_tree() {
-  local child
-  for child in $(ps -o pid= --ppid "$1" || true); do stop_tree "$child"; done
-  kill "$1" 2>/dev/null || true
-}
-stop() {
-  if [[ -n $runner_pid ]]; then
-    stop_tree "$runner_pid"
-    wait "$runner_pid" 2>/dev/null || true
-  fi
-  rm -rf "$root"
-}
-trap stop EXIT
-trap 'exit 130' INT TERM
+source "$here/../../tests/e2e/process_cleanup.sh"
 
 c++ -std=c++20 -O2 -o "$root/panel_latency" "$here/panel_latency.cpp" -lX11 -lXtst -lXdamage
 

@@ -10,23 +10,7 @@ artifacts=$3
 shift 3
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 root=$(mktemp -d "${TMPDIR:-/tmp}/quorvel-e2e-XXXXXX")
-runner_pid=
-
-# The runner, its X server and session bus, and whatever the test started, children first.
-stop_tree() {
-  local child
-  for child in $(ps -o pid= --ppid "$1" || true); do stop_tree "$child"; done
-  kill "$1" 2>/dev/null || true
-}
-stop() {
-  if [[ -n $runner_pid ]]; then
-    stop_tree "$runner_pid"
-    wait "$runner_pid" 2>/dev/null || true
-  fi
-  rm -rf "$root"
-}
-trap stop EXIT
-trap 'exit 130' INT TERM
+source "$here/process_cleanup.sh"
 
 unset XDG_CURRENT_DESKTOP XDG_SESSION_DESKTOP DESKTOP_SESSION WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS \
   HALVANE_AUDIT_ROOT HALVANE_AUDIT_SEARCH_FIXTURE

@@ -5,6 +5,7 @@
 #include "core/manual_scheduler.h"
 #include "launcher/launcher_actions.h"
 #include "opening/launcher_actions_printing.h"
+#include "scripted_opening.h"
 
 namespace quorvel {
 namespace {
@@ -12,20 +13,7 @@ namespace {
 using namespace std::chrono_literals;
 using State = LauncherActions::State;
 using Kind = State::Kind;
-
-// Records what the controller asks of the desktop; the test answers when it likes.
-class ScriptedOpening final : public LauncherOpening {
- public:
-  void open(const std::string& location, std::function<void(bool)> completion) override {
-    opened.push_back(location);
-    completions.push_back(std::move(completion));
-  }
-  void reveal(const std::string& location) override { revealed.push_back(location); }
-
-  std::vector<std::string> opened;
-  std::vector<std::function<void(bool)>> completions;
-  std::vector<std::string> revealed;
-};
+using testing::ScriptedOpening;
 
 class LauncherActionsTest : public ::testing::Test {
  protected:

@@ -7,6 +7,7 @@
 
 #include "launcher/filename_query.h"
 #include "launcher/launcher_opening.h"
+#include "scripted_opening.h"
 #include "launcher/launcher_panel_view.h"
 
 namespace quorvel::testing {
@@ -74,18 +75,6 @@ struct ScriptedQueries {
   }
   std::vector<std::vector<std::string>> tokens;
   FilenameQuery::Completion completion;
-};
-
-class ScriptedOpening final : public LauncherOpening {
- public:
-  void open(const std::string& location, std::function<void(bool)> completion) override {
-    opened.push_back(location);
-    completions.push_back(std::move(completion));
-  }
-  void reveal(const std::string& location) override { revealed.push_back(location); }
-  std::vector<std::string> opened;
-  std::vector<std::function<void(bool)>> completions;
-  std::vector<std::string> revealed;
 };
 
 }  // namespace quorvel::testing

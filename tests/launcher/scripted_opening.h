@@ -1,0 +1,25 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "launcher/launcher_opening.h"
+
+namespace quorvel::testing {
+
+// Records what the controller asks of the desktop; the test answers when it likes.
+class ScriptedOpening final : public LauncherOpening {
+ public:
+  void open(const std::string& location, std::function<void(bool)> completion) override {
+    opened.push_back(location);
+    completions.push_back(std::move(completion));
+  }
+  void reveal(const std::string& location) override { revealed.push_back(location); }
+
+  std::vector<std::string> opened;
+  std::vector<std::function<void(bool)>> completions;
+  std::vector<std::string> revealed;
+};
+
+}  // namespace quorvel::testing
