@@ -1,16 +1,14 @@
 #include "app/preferences.h"
 
-#include <cstdlib>
-
+#include "core/audit_root.h"
 #include "core/build_config.h"
 #include "core/paths.h"
 
 namespace quorvel {
 
 std::optional<std::string> auditTag() {
-  const char* root = std::getenv("HALVANE_AUDIT_ROOT");
-  if (!root) return std::nullopt;
-  return paths::lastComponent(root);
+  if (auto root = auditRoot()) return paths::lastComponent(*root);
+  return std::nullopt;
 }
 
 std::shared_ptr<PreferenceStore> chooseStore(PreferenceHandle handle) {

@@ -2,8 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include <cstdlib>
-
+#include "core/audit_root.h"
 #include "core/paths.h"
 
 namespace quorvel {
@@ -12,11 +11,7 @@ std::string defaultAISettingsFile() {
   return paths::joined(paths::joined(paths::userDataFolder(), "HalvaneNative"), "ai-settings.json");
 }
 
-std::string aiSettingsFileForEnvironment() {
-  const char* auditRoot = std::getenv("HALVANE_AUDIT_ROOT");
-  if (auditRoot && auditRoot[0] != '\0') return paths::joined(auditRoot, "ai-settings.json");
-  return defaultAISettingsFile();
-}
+std::string aiSettingsFileForEnvironment() { return applicationDataFile("ai-settings.json"); }
 
 std::string encodeAISettings(const AISettings& settings) {
   nlohmann::json object = {{"endpoint", settings.endpoint}, {"model", settings.model}};

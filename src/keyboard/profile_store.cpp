@@ -1,11 +1,8 @@
 #include "keyboard/profile_store.h"
 
-#include <cstdlib>
-#include <filesystem>
-
+#include "core/audit_root.h"
 #include "core/files.h"
 #include "core/log.h"
-#include "core/paths.h"
 
 namespace quorvel {
 
@@ -18,17 +15,7 @@ std::string_view failureText(ProfileStore::Failure failure) {
   return "invalid";
 }
 
-std::string ProfileStore::defaultFile() {
-  constexpr std::string_view name = "keyboard-profiles.json";
-  const char* auditRoot = std::getenv("HALVANE_AUDIT_ROOT");
-  // An empty value names no folder. A relative one is taken from the working folder at start.
-  if (auditRoot && auditRoot[0] != '\0') {
-    std::error_code ignored;
-    auto folder = std::filesystem::absolute(auditRoot, ignored);
-    return paths::joined(paths::standardized(folder.string()), name);
-  }
-  return paths::joined(paths::joined(paths::userDataFolder(), "HalvaneNative"), name);
-}
+std::string ProfileStore::defaultFile() { return applicationDataFile("keyboard-profiles.json"); }
 
 ProfileStore::ProfileStore(std::string file) : file_(std::move(file)) { load(); }
 
