@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace quorvel {
 
@@ -10,5 +11,8 @@ struct ApplicationEntry {
   std::string name;
   bool operator==(const ApplicationEntry&) const = default;
 };
+
+// A desktop entry file, by its extension in any case: such a path is an application, not a document.
+bool isDesktopEntryPath(std::string_view path);
 
 }  // namespace quorvel

@@ -61,9 +61,6 @@ std::string join(const std::vector<std::string>& tokens) {
   return out;
 }
 
-// Applications are desktop entries; .desktop files found by name are applications, not documents.
-bool isApplicationPath(std::string_view path) { return text::lowercased(paths::extension(path)) == "desktop"; }
-
 // A match, kept cheap until it is known to be among the rows shown: the row itself is built only
 // for the winners, since a one-letter query matches nearly every application.
 struct Candidate {
@@ -134,7 +131,7 @@ LauncherResult typedPathRow(const std::string& path) {
   std::string name = paths::lastComponent(path);
   LauncherResult row{name.empty() ? "/" : name, LauncherSearch::displayPath(paths::parent(path)), "doc",
                      LauncherResult::File{path}};
-  if (isApplicationPath(path)) {
+  if (isDesktopEntryPath(path)) {
     row.symbol = "app";
     row.destination = LauncherResult::Application{path};
   }
@@ -185,7 +182,7 @@ std::vector<LauncherResult> LauncherSearch::results(std::string_view query,
   for (const auto& command : LauncherCommand::all()) ranking.offerCommand(command);
   seen.clear();
   for (const auto& file : files) {
-    if (!seen.insert(file).second || isApplicationPath(file)) continue;
+    if (!seen.insert(file).second || isDesktopEntryPath(file)) continue;
     std::string_view name = std::string_view(file).substr(file.rfind('/') + 1);
     ranking.offer(name, 2, name, [&file, name] {
       return LauncherResult{std::string(name), displayPath(paths::parent(file)), "doc", LauncherResult::File{file}};

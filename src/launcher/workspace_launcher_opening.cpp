@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "core/log.h"
+#include "launcher/application_entry.h"
 #include "launcher/opening_location.h"
 
 namespace quorvel {
@@ -15,13 +16,6 @@ using Completion = std::function<void(bool)>;
 
 constexpr const char* fileManagerName = "org.freedesktop.FileManager1";
 constexpr const char* fileManagerPath = "/org/freedesktop/FileManager1";
-
-bool hasDesktopEntryExtension(const std::string& path) {
-  const auto dot = path.find_last_of("./");
-  if (dot == std::string::npos || path[dot] != '.') return false;
-  g_autofree char* extension = g_ascii_strdown(path.c_str() + dot + 1, -1);
-  return g_strcmp0(extension, "desktop") == 0;
-}
 
 // Launches a desktop entry, with the file when one is given. Spawning is synchronous; the answer is too.
 bool launchDesktopEntry(const std::string& entryPath, const std::optional<std::string>& filePath) {
@@ -93,11 +87,11 @@ WorkspaceLauncherOpening::WorkspaceLauncherOpening(Scheduler& scheduler,
 
 void WorkspaceLauncherOpening::open(const std::string& location, std::function<void(bool)> completion) {
   const auto path = localPath(location);
-  if (!path || (!hasDesktopEntryExtension(*path) && !documentApplication_)) {
+  if (!path || (!isDesktopEntryPath(*path) && !documentApplication_)) {
     launchDefaultHandler(location, std::move(completion));
     return;
   }
-  const bool launched = hasDesktopEntryExtension(*path) ? launchDesktopEntry(*path, std::nullopt)
+  const bool launched = isDesktopEntryPath(*path) ? launchDesktopEntry(*path, std::nullopt)
                                                         : launchDesktopEntry(*documentApplication_, path);
   // The answer always comes later, never from inside open().
   scheduler_.post([completion = std::move(completion), launched] { completion(launched); });
