@@ -50,18 +50,11 @@ void onToggle(GSimpleAction*, GVariant*, gpointer data) {
 
 // `quorvel --toggle` hands the toggle to the running instance, for desktops where the global grab is
 // impossible; true when an instance took it.
-bool toggleRunningInstance() {
-  GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
-  if (!bus) return false;
-  std::string path = "/" + std::string(quorvel::build::appIdentifier);
-  std::replace(path.begin(), path.end(), '.', '/');
-  GVariant* reply = g_dbus_connection_call_sync(
-      bus, quorvel::build::appIdentifier, path.c_str(), "org.gtk.Actions", "Activate",
-      g_variant_new_parsed("('toggle', @av [], @a{sv} {})"), nullptr, G_DBUS_CALL_FLAGS_NO_AUTO_START, 10000,
-      nullptr, nullptr);
-  g_object_unref(bus);
-  if (!reply) return false;
-  g_variant_unref(reply);
+bool toggleRunningInstance(GApplication* application) {
+  if (!g_application_register(application, nullptr, nullptr) || !g_application_get_is_remote(application))
+    return false;
+  g_action_group_activate_action(G_ACTION_GROUP(application), "toggle", nullptr);
+  g_dbus_connection_flush_sync(g_application_get_dbus_connection(application), nullptr, nullptr);
   return true;
 }
 
@@ -77,8 +70,6 @@ int main(int argc, char** argv) {
     const std::string& argument = launch.arguments[i];
     if (argument == "--query") return quorvel::runQuery(argumentAfter(launch.arguments, i), std::cout);
     if (argument.starts_with("--query=")) return quorvel::runQuery(argument.substr(8), std::cout);
-    // Without a running instance the program starts, which shows the launcher too.
-    if (argument == "--toggle" && toggleRunningInstance()) return 0;
   }
 
   GtkApplication* application = gtk_application_new(quorvel::build::appIdentifier, G_APPLICATION_DEFAULT_FLAGS);
@@ -89,6 +80,13 @@ int main(int argc, char** argv) {
   g_signal_connect(toggle, "activate", G_CALLBACK(onToggle), &launch);
   g_action_map_add_action(G_ACTION_MAP(application), G_ACTION(toggle));
   g_object_unref(toggle);
+  // Without a running instance the program starts, which shows the launcher too.
+  const auto& arguments = launch.arguments;
+  const bool toggling = std::find(arguments.begin(), arguments.end(), "--toggle") != arguments.end();
+  if (toggling && toggleRunningInstance(G_APPLICATION(application))) {
+    g_object_unref(application);
+    return 0;
+  }
   // The switches are ours, not GApplication's: it only sees the program name.
   int status = g_application_run(G_APPLICATION(application), 1, argv);
   g_object_unref(application);
