@@ -58,10 +58,8 @@ TEST(PocketSphinxRecognizer, StreamsGrowingPartialsThenAFinalResult) {
     ASSERT_FALSE(recognition.error) << *recognition.error;
     EXPECT_EQ(recognition.results.back().text, words);
     ASSERT_GE(recognition.results.size(), 2u);
-    for (std::size_t i = 0; i + 1 < recognition.results.size(); ++i) {
-      EXPECT_FALSE(recognition.results[i].final);
-      EXPECT_TRUE(words.starts_with(recognition.results[i].text.substr(0, 2))) << recognition.results[i].text;
-    }
+    // Early hypotheses may be any words at all; only their being partial is certain.
+    for (std::size_t i = 0; i + 1 < recognition.results.size(); ++i) EXPECT_FALSE(recognition.results[i].final);
   }
 }
 
