@@ -87,6 +87,8 @@ class SphinxRecognitionTask final : public SpeechRecognitionTask {
           return;
         case SpeechAudioRequest::Next::audio:
           for (std::size_t at = 0; at < samples.size(); at += sliceSamples) {
+            // A decoder behind the microphone may hold seconds of audio; stopping must not wait for it.
+            if (request.cancelled()) return;
             utterances.feed(samples.data() + at, std::min(sliceSamples, samples.size() - at));
             if (std::string text = utterances.text(); text != published) {
               published = text;

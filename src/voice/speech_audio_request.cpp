@@ -27,6 +27,11 @@ void SpeechAudioRequest::cancel() {
   wake_.notify_one();
 }
 
+bool SpeechAudioRequest::cancelled() {
+  std::lock_guard guard(lock_);
+  return cancelled_;
+}
+
 SpeechAudioRequest::Next SpeechAudioRequest::wait(std::vector<std::int16_t>& samples) {
   std::unique_lock guard(lock_);
   wake_.wait(guard, [this] { return cancelled_ || ended_ || !pending_.empty(); });

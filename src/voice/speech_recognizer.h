@@ -30,6 +30,7 @@ class SpeechAudioRequest {
   void append(const std::int16_t* samples, std::size_t count);
   void endAudio();
   void cancel();
+  bool cancelled();
   // Blocks until there is audio (moved into `samples`), the audio has ended or the task is cancelled.
   Next wait(std::vector<std::int16_t>& samples);
 

@@ -74,6 +74,31 @@ TEST(PocketSphinxRecognizer, CancelEndsWithoutResults) {
   EXPECT_EQ(calls, 0);
 }
 
+TEST(PocketSphinxRecognizer, CancelLeavesQueuedAudioUndecoded) {
+  auto recognizer = PocketSphinxRecognizer::forLanguage("en-US");
+  auto request = std::make_shared<SpeechAudioRequest>();
+  std::mutex lock;
+  std::condition_variable firstResult;
+  std::vector<std::string> texts;
+  auto task = recognizer->recognize(request, [&](std::optional<SpeechResult> result, auto) {
+    std::lock_guard guard(lock);
+    if (result) texts.push_back(result->text);
+    firstResult.notify_all();
+  });
+  // Half a minute of speech arrives at once, as when the decoder has fallen behind the microphone.
+  auto samples = readRaw(recording("goforward.raw"));
+  for (int copy = 0; copy < 12; ++copy) request->append(samples.data(), samples.size());
+  {
+    std::unique_lock guard(lock);
+    ASSERT_TRUE(firstResult.wait_for(guard, std::chrono::seconds(60), [&] { return !texts.empty(); }));
+  }
+  task->cancel();
+  task.reset();  // joins the recognition thread
+  std::lock_guard guard(lock);
+  EXPECT_LT(texts.back().size(), std::string("go forward ten meters ").size() * 6)
+      << texts.back();
+}
+
 struct Run {
   int status;
   std::string output;
