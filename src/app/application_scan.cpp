@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <unordered_set>
 
 #include "core/paths.h"
 #include "core/text.h"
@@ -30,7 +31,8 @@ std::optional<std::string> shownName(const std::string& path) {
   GDesktopAppInfo* info = g_desktop_app_info_new_from_filename(path.c_str());
   if (!info) return std::nullopt;
   std::optional<std::string> name;
-  if (g_app_info_should_show(G_APP_INFO(info))) {
+  // Hidden=true is how a user deletes an entry; showing it would bring the deleted entry back.
+  if (!g_desktop_app_info_get_is_hidden(info) && g_app_info_should_show(G_APP_INFO(info))) {
     if (const char* display = g_app_info_get_name(G_APP_INFO(info))) name = display;
   }
   g_object_unref(info);
@@ -49,15 +51,23 @@ std::vector<std::string> applicationFolders() {
 
 std::vector<ApplicationEntry> scanApplications(const std::vector<std::string>& folders) {
   std::vector<ApplicationEntry> apps;
+  // An entry's file name is its desktop id; the first folder that has an id decides for it, so a
+  // user's own copy (edited, hidden or deleted) stands in for the system's.
+  std::unordered_set<std::string> claimedIDs;
   for (const auto& folder : folders) {
     std::error_code error;
     std::filesystem::directory_iterator entries(folder, error);
     if (error) continue;
+    std::vector<std::string> claimedHere;
     for (const auto& entry : entries) {
       const std::string path = entry.path().string();
       if (paths::extension(path) != "desktop") continue;
+      std::string id = entry.path().filename().string();
+      if (claimedIDs.contains(id)) continue;
+      claimedHere.push_back(std::move(id));
       if (auto name = shownName(path)) apps.push_back({path, *name});
     }
+    claimedIDs.insert(claimedHere.begin(), claimedHere.end());
   }
   std::stable_sort(apps.begin(), apps.end(), [](const ApplicationEntry& a, const ApplicationEntry& b) {
     return text::localizedCaseInsensitiveCompare(paths::lastComponent(a.path), paths::lastComponent(b.path)) < 0;

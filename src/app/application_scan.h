@@ -11,8 +11,8 @@ namespace quorvel {
 std::vector<std::string> applicationFolders();
 
 // The desktop entries the user's desktop would show, from each folder's direct entries, sorted by
-// file name (localized, case-insensitive, stable: equal names keep folder order). Entries that appear
-// in several folders are all kept.
+// file name (localized, case-insensitive, stable: equal names keep folder order). An entry file name
+// found in several folders counts once, from the first of them.
 std::vector<ApplicationEntry> scanApplications(const std::vector<std::string>& folders = applicationFolders());
 
 }  // namespace quorvel

@@ -16,12 +16,17 @@ void writeEntry(const std::string& path, const std::string& name, const std::str
 
 }  // namespace
 
-TEST(ApplicationScan, FiltersAndSortsStablyKeepingDuplicates) {
+TEST(ApplicationScan, FiltersAndSortsStablyWithTheUsersCopiesFirst) {
   testing::TempFolder root;
   const std::string user = root / "user/applications";
   const std::string system = root / "system/applications";
   writeEntry(system + "/notes.desktop", "Notes (system)");
   writeEntry(user + "/notes.desktop", "Notes (user)");
+  writeEntry(system + "/deleted.desktop", "Deleted");
+  writeEntry(user + "/deleted.desktop", "Deleted", "Hidden=true\n");  // the user deleted it
+  writeEntry(system + "/muted.desktop", "Muted");
+  writeEntry(user + "/muted.desktop", "Muted", "NoDisplay=true\n");  // the user took it off the menu
+  writeEntry(system + "/notes2.desktop", "Notes");                     // same name, another id: kept
   writeEntry(user + "/gamma.desktop", "Gamma");
   writeEntry(system + "/Alpha.desktop", "Alpha");
   writeEntry(user + "/beta.desktop", "Beta");
@@ -33,7 +38,7 @@ TEST(ApplicationScan, FiltersAndSortsStablyKeepingDuplicates) {
   auto apps = scanApplications({user, root / "missing", system});
   std::vector<std::string> names;
   for (const auto& app : apps) names.push_back(app.name);
-  EXPECT_EQ(names, (std::vector<std::string>{"Alpha", "Beta", "Gamma", "Notes (user)", "Notes (system)"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"Alpha", "Beta", "Gamma", "Notes (user)", "Notes"}));
   EXPECT_EQ(apps[0].path, system + "/Alpha.desktop");
 }
 
