@@ -47,8 +47,14 @@ class ItemAddress {
   // from chat turns' threads.
   SecretService* connect(GError** error) {
     connection_ = secret_service_open_sync(SECRET_TYPE_SERVICE, nullptr, SECRET_SERVICE_NONE, nullptr, error);
+    if (!connection_) {
+      GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+      busMissing_ = !bus;
+      if (bus) g_object_unref(bus);
+    }
     return connection_;
   }
+  bool busMissing() const { return busMissing_; }
   GHashTable* attributes() const { return attributes_; }
 
   // The matching items, locked ones included; asks the service to unlock them where it can.
@@ -63,9 +69,17 @@ class ItemAddress {
   std::string account_;
   GHashTable* attributes_ = nullptr;
   SecretService* connection_ = nullptr;
+  bool busMissing_ = false;
 };
 
 void freeItems(GList* items) { g_list_free_full(items, g_object_unref); }
+
+// No session bus, or nothing on it that provides secrets: no key can have been saved, which is how a
+// local service without a key is used on a desktop without a keyring.
+bool serviceAbsent(const ItemAddress& address, const GError* error) {
+  return address.busMissing() || g_error_matches(error, G_DBUS_ERROR, G_DBUS_ERROR_SERVICE_UNKNOWN) ||
+         g_error_matches(error, G_DBUS_ERROR, G_DBUS_ERROR_NAME_HAS_NO_OWNER);
+}
 
 }  // namespace
 
@@ -76,8 +90,9 @@ SecretStore::Lookup LibsecretSecretStore::find(std::string_view service, std::st
   GError* error = nullptr;
   GList* items = address.search(SECRET_SEARCH_LOAD_SECRETS, &error);
   if (error) {
+    const bool absent = serviceAbsent(address, error);
     logFailure("look-up", error);
-    return {Status::failed, {}};
+    return {absent ? Status::notFound : Status::failed, {}};
   }
   Lookup result{items ? Status::failed : Status::notFound, {}};
   for (GList* each = items; each; each = each->next) {
@@ -126,6 +141,10 @@ SecretStore::Status LibsecretSecretStore::remove(std::string_view service, std::
     if (secret_item_get_locked(item) || !secret_item_delete_sync(item, nullptr, &error)) status = Status::failed;
   }
   freeItems(items);
+  if (serviceAbsent(address, error)) {
+    logFailure("removal", error);
+    return Status::notFound;
+  }
   if (error || status == Status::failed) {
     logFailure("removal", error);
     return Status::failed;

@@ -109,6 +109,23 @@ TEST_F(KeyStoreTest, StoredBytesThatAreNotUTF8AreAMissingKey) {
   }
 }
 
+// Runs on a session bus without a Secret Service (see CMakeLists.txt).
+TEST_F(KeyStoreTest, WithoutASecretServiceNoKeyIsSavedAndNoneCanBe) {
+  auto failureOf = [](const std::function<void()>& operation) -> std::optional<AIFailure> {
+    try {
+      operation();
+      return std::nullopt;
+    } catch (const AIFailure& failure) {
+      return failure;
+    }
+  };
+  EXPECT_EQ(keyFor("http://localhost:11434/v1"), std::nullopt);
+  EXPECT_EQ(failureOf([&] { service.removeKey(); }), std::nullopt);
+  EXPECT_EQ(failureOf([&] { service.save({endpointA, "m"}, std::string("sk-a")); }), AIFailure::storage());
+  EXPECT_EQ(failureOf([&] { service.save({endpointA, "m"}, std::nullopt); }), std::nullopt);
+  EXPECT_EQ(service.settings(), (AISettings{endpointA, "m"}));
+}
+
 // Runs in a keyring of its own (see CMakeLists.txt): it locks the default collection for good.
 TEST_F(KeyStoreTest, ALockedKeyringIsAStorageOrMissingKeyFailureNeverAnAbsentKey) {
   service.save({endpointA, "m"}, std::string("sk-a"));
