@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <new>
 
 #include "core/log.h"
@@ -17,6 +18,18 @@ CURLM* multiOf(void* handle) { return static_cast<CURLM*>(handle); }
 bool successful(long status) { return status >= 200 && status <= 299; }
 
 }  // namespace
+
+std::string proxyExceptions() {
+  std::string hosts = "localhost,127.0.0.1,::1";
+  // Setting the list replaces libcurl's own reading of the environment, so the user's list joins it.
+  for (const char* name : {"no_proxy", "NO_PROXY"}) {
+    const char* user = std::getenv(name);
+    if (!user || !*user) continue;
+    // "*" (no proxy for any host) only means that when it stands alone.
+    return std::string_view(user) == "*" ? user : std::string(user) + "," + hosts;
+  }
+  return hosts;
+}
 
 // The state of one transfer, reached from libcurl's write callback.
 struct HttpExchange::Transfer {
@@ -96,7 +109,8 @@ ExchangeResult HttpExchange::run() {
   curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
   curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(easy, CURLOPT_NETRC, static_cast<long>(CURL_NETRC_IGNORED));
-  curl_easy_setopt(easy, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
+  const std::string noProxy = proxyExceptions();
+  curl_easy_setopt(easy, CURLOPT_NOPROXY, noProxy.c_str());
   curl_multi_add_handle(multiOf(multi_), easy);
 
   ExchangeResult result = HttpFailure{};

@@ -37,6 +37,9 @@ struct HttpLimits {
   std::size_t bodyCap = 2'000'000;          // a longer body is cut at bodyCap + 1 bytes
 };
 
+// Hosts reached without a proxy: the user's own no_proxy list, and loopback always.
+std::string proxyExceptions();
+
 // What a data request's shared state starts and cancels.
 class ExchangeTask {
  public:
