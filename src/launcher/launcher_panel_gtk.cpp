@@ -248,6 +248,10 @@ void LauncherPanel::selectRow(std::size_t index) {
   if (index >= rows_.size()) return;
   GtkWidget* row = rows_[index];
   gtk_list_box_select_row(GTK_LIST_BOX(table_), GTK_LIST_BOX_ROW(row));
+  // With the focus in the list, the list's own cursor follows, so its keys (Space, Page Up, ...) act
+  // on the highlighted row rather than the one clicked last.
+  GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(window_));
+  if (focus && (focus == table_ || gtk_widget_is_ancestor(focus, table_))) gtk_widget_grab_focus(row);
   GtkAllocation area;
   gtk_widget_get_allocation(row, &area);
   if (area.height <= 1) return;  // not laid out yet: it is among the first rows anyway

@@ -128,6 +128,10 @@ class Desktop:
             return None
         return results.get_selected_child(0).get_name()
 
+    def focused_row(self):
+        focused = [row for row in self.children(self.results()) if self.states(row).contains(Atspi.StateType.FOCUSED)]
+        return focused[0].get_name() if focused else None
+
     def hint(self):
         return self.card_labels()[0].get_name()
 
@@ -287,6 +291,20 @@ class Run:
         wait_for("the recorder launched",
                  lambda: self.launches.exists() and self.launches.read_text().startswith("launched"))
 
+    def the_keyboard_cursor_follows_the_arrows_in_the_list(self):
+        # Else the list's own keys (Space, Page Up, ...) would act on the row clicked last.
+        self.toggle_shown()
+        wait_for("the rows again", lambda: len(self.desktop.rows()) == 4)
+        rows = self.desktop.rows()
+        self.click(self.desktop.children(self.desktop.results())[0])
+        wait_for("the clicked row focused", lambda: self.desktop.focused_row() == rows[0])
+        key("Down")
+        key("Down")
+        wait_for("the third row selected and focused",
+                 lambda: self.desktop.selected() == rows[2] and self.desktop.focused_row() == rows[2])
+        key("Escape")
+        wait_for("the panel hidden", self.desktop.panel_hidden)
+
     def double_click_opens_the_row(self):
         self.toggle_shown()
         wait_for("the rows again", lambda: len(self.desktop.rows()) == 4)
@@ -358,6 +376,7 @@ class Run:
             self.arrows_move_the_selection,
             self.control_return_reveals_the_file,
             self.return_launches_the_application,
+            self.the_keyboard_cursor_follows_the_arrows_in_the_list,
             self.double_click_opens_the_row,
             self.a_missing_file_shows_its_message,
             self.escape_closes,
