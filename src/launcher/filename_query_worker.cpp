@@ -1,23 +1,25 @@
 #include "launcher/filename_query_worker.h"
 
 #include <system_error>
+#include <thread>
 
 #include "core/log.h"
 
 namespace quorvel {
 
-FilenameQueryWorker::~FilenameQueryWorker() { stop(); }
+FilenameQueryWorker::~FilenameQueryWorker() { cancel(); }
 
 bool FilenameQueryWorker::start(Lookup lookup, FilenameQuery::Completion completion) {
-  stop();
+  cancel();
   auto run = std::make_shared<Run>();
+  run->scheduler = &scheduler_;
   run->completion = std::move(completion);
-  std::weak_ptr<Run> weakRun = run;
   try {
-    thread_ = std::thread([this, run, weakRun, lookup = std::move(lookup)] {
+    std::thread([run, lookup = std::move(lookup)] {
       auto locations = lookup(run->cancelled);
-      if (run->cancelled) return;
-      scheduler_.post([weakRun, locations = std::move(locations)]() mutable {
+      std::lock_guard guard(run->lock);
+      if (run->cancelled || !run->scheduler) return;
+      run->scheduler->post([weakRun = std::weak_ptr<Run>(run), locations = std::move(locations)]() mutable {
         auto current = weakRun.lock();
         if (!current || current->cancelled || !current->completion) return;
         // The completion may destroy this worker; take it out first.
@@ -25,7 +27,7 @@ bool FilenameQueryWorker::start(Lookup lookup, FilenameQuery::Completion complet
         current->completion = nullptr;
         done(std::move(locations));
       });
-    });
+    }).detach();
   } catch (const std::system_error& error) {
     logLine(std::string("file search could not start a thread: ") + error.what());
     return false;
@@ -36,13 +38,12 @@ bool FilenameQueryWorker::start(Lookup lookup, FilenameQuery::Completion complet
 
 void FilenameQueryWorker::cancel() {
   if (!run_) return;
-  run_->cancelled = true;
+  {
+    std::lock_guard guard(run_->lock);
+    run_->cancelled = true;
+    run_->scheduler = nullptr;
+  }
   run_->completion = nullptr;
-}
-
-void FilenameQueryWorker::stop() {
-  cancel();
-  if (thread_.joinable()) thread_.join();
   run_.reset();
 }
 

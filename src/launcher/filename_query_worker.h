@@ -3,9 +3,9 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "core/scheduler.h"
@@ -13,7 +13,9 @@
 
 namespace quorvel {
 
-// Runs one blocking lookup on its own thread and hands the answer to the main loop.
+// Runs one blocking lookup on its own thread and hands the answer to the main loop. The thread is
+// never waited for: a lookup stuck in the kernel (a dead network mount) must not stop the main loop.
+// After cancel() it touches nothing but its own captures and gives up at its next check.
 class FilenameQueryWorker {
  public:
   using Cancelled = std::atomic<bool>;
@@ -21,7 +23,6 @@ class FilenameQueryWorker {
   using Lookup = std::function<std::optional<std::vector<std::string>>(const Cancelled& cancelled)>;
 
   explicit FilenameQueryWorker(Scheduler& scheduler) : scheduler_(scheduler) {}
-  // Stops the lookup and waits for its thread.
   ~FilenameQueryWorker();
   FilenameQueryWorker(const FilenameQueryWorker&) = delete;
   FilenameQueryWorker& operator=(const FilenameQueryWorker&) = delete;
@@ -35,14 +36,13 @@ class FilenameQueryWorker {
   // What one run shares between its thread and the main loop.
   struct Run {
     Cancelled cancelled{false};
+    std::mutex lock;
+    Scheduler* scheduler = nullptr;        // under lock; cleared by cancel()
     FilenameQuery::Completion completion;  // main loop only
   };
 
-  void stop();
-
   Scheduler& scheduler_;
   std::shared_ptr<Run> run_;
-  std::thread thread_;
 };
 
 }  // namespace quorvel

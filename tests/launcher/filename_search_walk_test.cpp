@@ -5,6 +5,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <future>
+#include <thread>
 
 #include "core/manual_scheduler.h"
 #include "core/preference_keys.h"
@@ -104,7 +106,7 @@ TEST_F(WalkFilenameQueryTest, CancelledRunNeverAnswers) {
     WalkFilenameQuery query(scheduler, {root.string()});
     ASSERT_TRUE(query.start({"annual"}, [&](auto) { called = true; }));
     query.cancel();
-  }  // the worker is joined here, so anything it posted is queued by now
+  }  // after the cancel the thread posts nothing, so anything it posted is queued by now
   scheduler.runPosted();
   EXPECT_FALSE(called);
 
@@ -115,6 +117,34 @@ TEST_F(WalkFilenameQueryTest, CancelledRunNeverAnswers) {
   ASSERT_TRUE(answer(query, {"cafe"}).has_value());
   scheduler.runPosted();
   EXPECT_EQ(answers, 0);
+}
+
+TEST_F(WalkFilenameQueryTest, ALookupStuckInTheKernelHoldsNothingUp) {
+  // Stands for a read of a dead network mount, which no cancel can interrupt.
+  auto release = std::make_shared<std::promise<void>>();
+  auto finished = std::make_shared<std::atomic<bool>>(false);
+  auto stuck = [gate = release->get_future().share(), finished](const FilenameQueryWorker::Cancelled&) {
+    gate.wait();
+    *finished = true;
+    return std::optional<std::vector<std::string>>(std::vector<std::string>{"/late"});
+  };
+  // Should cancelling wait for the thread, this lets it go in the end so the test fails instead of hanging.
+  std::promise<void> checked;
+  std::thread watchdog([gate = release, checkedFuture = checked.get_future()] {
+    checkedFuture.wait_for(20s);
+    gate->set_value();
+  });
+  bool called = false;
+  {
+    FilenameQueryWorker worker(scheduler);
+    ASSERT_TRUE(worker.start(stuck, [&](auto) { called = true; }));
+    ASSERT_TRUE(worker.start(stuck, [&](auto) { called = true; }));  // a new keystroke
+  }
+  EXPECT_FALSE(*finished) << "cancelling waited for the stuck lookup";
+  checked.set_value();
+  watchdog.join();
+  scheduler.runPosted();
+  EXPECT_FALSE(called);
 }
 
 TEST_F(WalkFilenameQueryTest, FactoryReadsTheFoldersForEveryRun) {
