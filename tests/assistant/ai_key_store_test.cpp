@@ -15,6 +15,16 @@
 namespace quorvel {
 namespace {
 
+// The failure an operation raises, if any.
+std::optional<AIFailure> failureOf(const std::function<void()>& operation) {
+  try {
+    operation();
+    return std::nullopt;
+  } catch (const AIFailure& failure) {
+    return failure;
+  }
+}
+
 // The AI service over the session's real Secret Service (run_in_keyring.sh starts one).
 class KeyStoreTest : public ::testing::Test {
  protected:
@@ -111,14 +121,6 @@ TEST_F(KeyStoreTest, StoredBytesThatAreNotUTF8AreAMissingKey) {
 
 // Runs on a session bus without a Secret Service (see CMakeLists.txt).
 TEST_F(KeyStoreTest, WithoutASecretServiceNoKeyIsSavedAndNoneCanBe) {
-  auto failureOf = [](const std::function<void()>& operation) -> std::optional<AIFailure> {
-    try {
-      operation();
-      return std::nullopt;
-    } catch (const AIFailure& failure) {
-      return failure;
-    }
-  };
   EXPECT_EQ(keyFor("http://localhost:11434/v1"), std::nullopt);
   EXPECT_EQ(failureOf([&] { service.removeKey(); }), std::nullopt);
   EXPECT_EQ(failureOf([&] { service.save({endpointA, "m"}, std::string("sk-a")); }), AIFailure::storage());
@@ -142,14 +144,6 @@ TEST_F(KeyStoreTest, ALockedKeyringIsAStorageOrMissingKeyFailureNeverAnAbsentKey
   g_object_unref(collection);
   g_object_unref(secrets);
 
-  auto failureOf = [](const std::function<void()>& operation) -> std::optional<AIFailure> {
-    try {
-      operation();
-      return std::nullopt;
-    } catch (const AIFailure& failure) {
-      return failure;
-    }
-  };
   EXPECT_EQ(failureOf([&] { keyFor(endpointA); }), AIFailure::missingKey());
   EXPECT_EQ(failureOf([&] { service.save({endpointA, "m"}, std::string("sk-new")); }), AIFailure::storage());
   EXPECT_EQ(failureOf([&] { service.removeKey(); }), AIFailure::storage());
