@@ -141,13 +141,10 @@ SecretStore::Status LibsecretSecretStore::remove(std::string_view service, std::
     if (secret_item_get_locked(item) || !secret_item_delete_sync(item, nullptr, &error)) status = Status::failed;
   }
   freeItems(items);
-  if (serviceAbsent(address, error)) {
-    logFailure("removal", error);
-    return Status::notFound;
-  }
   if (error || status == Status::failed) {
+    const bool absent = serviceAbsent(address, error);
     logFailure("removal", error);
-    return Status::failed;
+    return absent ? Status::notFound : Status::failed;
   }
   return status;
 }

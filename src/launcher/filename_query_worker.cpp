@@ -18,7 +18,7 @@ bool FilenameQueryWorker::start(Lookup lookup, FilenameQuery::Completion complet
     std::thread([run, lookup = std::move(lookup)] {
       auto locations = lookup(run->cancelled);
       std::lock_guard guard(run->lock);
-      if (run->cancelled || !run->scheduler) return;
+      if (!run->scheduler) return;  // cancelled
       run->scheduler->post([weakRun = std::weak_ptr<Run>(run), locations = std::move(locations)]() mutable {
         auto current = weakRun.lock();
         if (!current || current->cancelled || !current->completion) return;
