@@ -50,8 +50,11 @@ std::optional<std::string> writeAtomically(const std::filesystem::path& path, st
     data += written;
     left -= static_cast<std::size_t>(written);
   }
-  if (::fsync(fd) != 0 || ::close(fd) != 0) {
-    std::string reason = std::strerror(errno);
+  // The descriptor is closed whatever fsync answers.
+  const int syncError = ::fsync(fd) == 0 ? 0 : errno;
+  const int closeError = ::close(fd) == 0 ? 0 : errno;
+  if (syncError != 0 || closeError != 0) {
+    std::string reason = std::strerror(syncError != 0 ? syncError : closeError);
     ::unlink(temporary.c_str());
     return "cannot write " + path.string() + ": " + reason;
   }

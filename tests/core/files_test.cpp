@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "core/files.h"
+#include "failing_fsync.h"
 #include "support/file_size_limit.h"
 #include "support/temp_folder.h"
 
@@ -39,6 +40,21 @@ TEST(Files, FailedRenameLeavesTheOldTargetAndNoTemporary) {
   std::filesystem::create_directories(target + "/child");
   EXPECT_TRUE(files::writeAtomically(target, "bytes"));
   EXPECT_TRUE(std::filesystem::is_directory(target));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+}
+
+TEST(Files, FailedFsyncClosesTheTemporaryAndKeepsTheOldFile) {
+  testing::TempFolder dir;
+  const std::string target = dir / "keep.json";
+  ASSERT_FALSE(files::writeAtomically(target, "old"));
+  const auto openFiles = [] { return std::distance(std::filesystem::directory_iterator("/proc/self/fd"), {}); };
+  const auto before = openFiles();
+  {
+    testing::FailingFsync failing;
+    EXPECT_TRUE(files::writeAtomically(target, "new"));
+  }
+  EXPECT_EQ(openFiles(), before);
+  EXPECT_EQ(files::read(target).bytes, "old");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
 }
 

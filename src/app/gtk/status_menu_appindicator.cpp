@@ -1,0 +1,68 @@
+#include <gtk/gtk.h>
+#include <libayatana-appindicator/app-indicator.h>
+
+#include "app/status_menu.h"
+#include "core/build_config.h"
+
+namespace quorvel {
+namespace {
+
+void runAction(GtkMenuItem*, gpointer data) {
+  auto* action = static_cast<std::function<void()>*>(data);
+  if (*action) (*action)();
+}
+
+GtkWidget* addItem(GtkWidget* menu, GtkAccelGroup* accelerators, const char* title, std::function<void()>* action,
+                   guint key) {
+  GtkWidget* item = gtk_menu_item_new_with_label(title);
+  if (action && *action) {
+    g_signal_connect(item, "activate", G_CALLBACK(runAction), action);
+  } else {
+    gtk_widget_set_sensitive(item, FALSE);
+  }
+  // Control stands in for the Command key of the menu's key equivalents.
+  if (key) gtk_widget_add_accelerator(item, "activate", accelerators, key, GDK_CONTROL_MASK, GTK_ACCEL_VISIBLE);
+  gtk_menu_shell_append(GTK_MENU_SHELL(menu), item);
+  return item;
+}
+
+}  // namespace
+
+StatusMenu::StatusMenu(Actions actions) : actions_(std::move(actions)) {
+  menu_ = gtk_menu_new();
+  g_object_ref_sink(menu_);
+  GtkAccelGroup* accelerators = gtk_accel_group_new();
+  gtk_menu_set_accel_group(GTK_MENU(menu_), accelerators);
+  addItem(menu_, accelerators, "Search (\u21e7 Space)", &actions_.openSearch, GDK_KEY_space);
+  addItem(menu_, accelerators, "Settings\u2026", &actions_.showSettings, GDK_KEY_comma);
+  addItem(menu_, accelerators, "Setup guide\u2026", &actions_.showSetup, 0);
+  gtk_menu_shell_append(GTK_MENU_SHELL(menu_), gtk_separator_menu_item_new());
+  addItem(menu_, accelerators, "Quit Quorvel", &actions_.quit, GDK_KEY_q);
+  g_object_unref(accelerators);
+  gtk_widget_show_all(menu_);
+
+  indicator_ = app_indicator_new(build::appIdentifier, "system-search", APP_INDICATOR_CATEGORY_APPLICATION_STATUS);
+  app_indicator_set_icon_full(indicator_, "system-search", "Quorvel");
+  app_indicator_set_title(indicator_, "Quorvel");
+  app_indicator_set_menu(indicator_, GTK_MENU(menu_));
+  app_indicator_set_status(indicator_, APP_INDICATOR_STATUS_ACTIVE);
+}
+
+StatusMenu::~StatusMenu() {
+  if (indicator_) g_object_unref(indicator_);
+  if (menu_) {
+    gtk_widget_destroy(menu_);
+    g_object_unref(menu_);
+  }
+}
+
+void StatusMenu::showShortcutWarning() {
+  if (warned_) return;
+  warned_ = true;
+  GtkWidget* item = gtk_menu_item_new_with_label("Could not register \u21e7 Space; it may be in use");
+  gtk_widget_set_sensitive(item, FALSE);
+  gtk_widget_show(item);
+  gtk_menu_shell_insert(GTK_MENU_SHELL(menu_), item, 1);
+}
+
+}  // namespace quorvel

@@ -1,0 +1,87 @@
+#pragma once
+
+#include <gtk/gtk.h>
+
+#include <vector>
+
+#include "launcher/launcher_panel_controller.h"
+#include "launcher/launcher_panel_view.h"
+#include "launcher/gtk/launcher_views.h"
+
+namespace quorvel {
+
+// The launcher panel in GTK: a borderless floating window holding the card, the search field, the
+// microphone and Settings buttons, the quick strip, the result list, the empty line and the hint.
+// Built once and then only shown and hidden. Its keys, clicks and focus changes go to the controller.
+class LauncherPanel final : public LauncherPanelView {
+ public:
+  LauncherPanel();
+  ~LauncherPanel() override;
+  LauncherPanel(const LauncherPanel&) = delete;
+  LauncherPanel& operator=(const LauncherPanel&) = delete;
+
+  // The controller that receives the panel's events; set once, before the panel is first shown.
+  void attach(LauncherPanelController* controller) { controller_ = controller; }
+  GtkWidget* window() const { return window_; }
+  LauncherSurface& surface() { return surface_; }
+
+  std::string queryText() const override;
+  void replaceQueryText(const std::string& text) override;
+  bool isVisible() const override;
+  bool isKey() const override;
+  void present() override;
+  void hide() override;
+  void render(const LauncherPanelContent& content) override;
+  std::optional<std::size_t> selectedRow() const override;
+  void selectRow(std::size_t row) override;
+  void setHint(const std::string& text) override;
+  void setDictationButton(const LauncherDictationButton& button) override;
+
+ private:
+  void applyLayout(const LauncherLayout& layout);
+  LauncherKeyPress::Focus keyFocus() const;
+  // The point (in window coordinates) is on the card itself, not on one of its controls.
+  bool onBackground(double x, double y) const;
+  void trackFocus();
+  void lostFocus();
+
+  static gboolean onKeyPress(GtkWidget* widget, GdkEventKey* event, gpointer self);
+  static gboolean onButtonPress(GtkWidget* widget, GdkEventButton* event, gpointer self);
+  static gboolean onDelete(GtkWidget* widget, GdkEvent* event, gpointer self);
+  static void onActiveChanged(GObject* window, GParamSpec* property, gpointer self);
+  static GdkFilterReturn onX11Event(GdkXEvent* xevent, GdkEvent* event, gpointer self);
+  static gboolean resignLater(gpointer self);
+  static void onQueryChanged(GtkEditable* editable, gpointer self);
+  static void onPreeditChanged(GtkEntry* entry, gchar* preedit, gpointer self);
+  static void onRowSelected(GtkListBox* list, GtkListBoxRow* row, gpointer self);
+  static void onRowActivated(GtkListBox* list, GtkListBoxRow* row, gpointer self);
+  static void onDictationClicked(GtkButton* button, gpointer self);
+  static void onSettingsClicked(GtkButton* button, gpointer self);
+  static void onQuickActionClicked(GtkButton* button, gpointer self);
+
+  LauncherPanelController* controller_ = nullptr;
+  LauncherSurface surface_;
+  GtkWidget* window_ = nullptr;
+  GtkWidget* search_ = nullptr;
+  GtkWidget* dictationButton_ = nullptr;
+  GtkWidget* dictationImage_ = nullptr;
+  GtkWidget* settingsShortcut_ = nullptr;
+  GtkWidget* quickStrip_ = nullptr;
+  GtkWidget* searchHint_ = nullptr;
+  GtkWidget* emptySearch_ = nullptr;
+  GtkWidget* table_ = nullptr;
+  GtkWidget* resultScroll_ = nullptr;
+  std::vector<GtkWidget*> rows_;
+  std::vector<LauncherResult> shownRows_;
+  LauncherIconCache icons_;
+  gulong queryChangedHandler_ = 0;
+  bool composing_ = false;
+  bool rendering_ = false;
+  // On X11 the panel follows the server's focus events itself (see onX11Event).
+  bool x11_ = false;
+  bool key_ = false;
+  int xinputOpcode_ = -1;
+  guint resignSource_ = 0;
+};
+
+}  // namespace quorvel
