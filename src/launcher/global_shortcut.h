@@ -1,10 +1,8 @@
 #pragma once
 
-#include <gdk/gdk.h>
-
 #include <cstdint>
 #include <functional>
-#include <vector>
+#include <memory>
 
 namespace quorvel {
 
@@ -24,19 +22,11 @@ class GlobalShortcut {
   std::int32_t status() const { return status_; }
 
  private:
-  void ungrab();
-  static GdkFilterReturn onEvent(GdkXEvent* xevent, GdkEvent* event, gpointer self);
+  // The X specifics live with the adapter, so this header needs no toolkit.
+  struct XGrab;
 
-  std::function<void()> invoke_;
   std::int32_t status_ = 0;
-  GdkWindow* root_ = nullptr;
-  unsigned keycode_ = 0;
-  unsigned lockMask_ = 0;
-  // Shift with each combination of Caps Lock, Num Lock and Scroll Lock.
-  std::vector<unsigned> modifiers_;
-  bool grabbed_ = false;
-  // Auto-repeat of a held Space must not toggle again.
-  bool held_ = false;
+  std::unique_ptr<XGrab> grab_;
 };
 
 }  // namespace quorvel

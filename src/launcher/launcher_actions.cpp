@@ -8,7 +8,7 @@
 #include "core/uuid.h"
 #include "launcher/launcher_search.h"
 #include "launcher/opening_location.h"
-#include "launcher/workspace_launcher_opening.h"
+#include "launcher/gio_launcher_opening.h"
 
 namespace quorvel {
 namespace {
@@ -20,7 +20,7 @@ constexpr std::array<std::string_view, 3> allowedWebHosts = {LauncherSearch::goo
 }  // namespace
 
 LauncherActions::LauncherActions(Scheduler& scheduler)
-    : LauncherActions(scheduler, std::make_shared<WorkspaceLauncherOpening>(scheduler), LauncherSearch::fileExists) {}
+    : LauncherActions(scheduler, std::make_shared<GioLauncherOpening>(scheduler), LauncherSearch::fileExists) {}
 
 LauncherActions::LauncherActions(Scheduler& scheduler, std::shared_ptr<LauncherOpening> backend, ExistsTest exists,
                                  Milliseconds timeout)

@@ -38,7 +38,7 @@ class LauncherActions {
   static constexpr std::string_view couldNotOpenMessage =
       "Could not open this item. Check its default application and try again.";
 
-  // Opens through the desktop (WorkspaceLauncherOpening) and the file system.
+  // Opens through the desktop (GioLauncherOpening) and the file system.
   explicit LauncherActions(Scheduler& scheduler);
   LauncherActions(Scheduler& scheduler, std::shared_ptr<LauncherOpening> backend, ExistsTest exists,
                   Milliseconds timeout = defaultTimeout);
