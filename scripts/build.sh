@@ -3,9 +3,8 @@
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/install-deps.sh"
-if [ -f "$top/package-lock.json" ]; then
-  (cd "$top" && npm ci --no-audit --no-fund --loglevel=error)
-fi
+# The web front ends' packages, exactly as locked; the CMake build then works offline.
+(cd "$top/web" && npm ci --no-audit --no-fund --loglevel=error)
 cmake -S "$top" -B "$top/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
 cmake --build "$top/build"
 # Per-area steps that place what the built program needs at run time (model links and the like).

@@ -1,0 +1,107 @@
+// @vitest-environment happy-dom
+import { render } from 'preact';
+import { afterEach, describe, expect, it } from 'vitest';
+import { composeMessage } from '../src/workspace/conversation';
+import { start } from '../src/workspace/start';
+import { RecordingHandler } from './support/recording_handler';
+
+let root: HTMLElement | null = null;
+
+function mount(handler: RecordingHandler) {
+  document.body.innerHTML = "<div id='react-app'></div>";
+  (window as unknown as { webkit: unknown }).webkit = { messageHandlers: { workspace: handler } };
+  root = start(window);
+}
+
+afterEach(() => {
+  if (root) render(null, root);
+  root = null;
+});
+
+async function until<T>(probe: () => T | null | undefined | false, what: string): Promise<T> {
+  for (let i = 0; i < 200; i++) {
+    const value = probe();
+    if (value) return value;
+    await new Promise((resolve) => setTimeout(resolve, 5));
+  }
+  throw new Error(`timed out waiting for ${what}`);
+}
+
+const emit = (detail: unknown) => window.dispatchEvent(new CustomEvent('halvane:workspace', { detail }));
+const byLabel = <T extends Element>(label: string) => document.querySelector<T>(`[aria-label="${label}"]`);
+const button = (text: string) =>
+  Array.from(document.querySelectorAll('button')).find((b) => b.textContent?.trim() === text) ?? null;
+
+function type(field: HTMLTextAreaElement, text: string) {
+  field.value = text;
+  field.dispatchEvent(new Event('input', { bubbles: true }));
+}
+
+const bootstrap = { ok: true, state: { platform: 'Linux', endpoint: 'https://ai.test/v1', model: 'm', mode: 'dark', palette: 'ocean', speech: 'system' } };
+
+describe('the workspace page', () => {
+  it('starts listening before "bootstrap" and takes a launcher draft with its action for review', async () => {
+    const handler = new RecordingHandler({
+      bootstrap: () => {
+        // The application flushes the events it held right after this reply.
+        emit({ type: 'navigate', route: 'assistant' });
+        emit({ type: 'navigate', route: 'assistant', draft: 'selected words', action: 'explain' });
+        return bootstrap;
+      },
+    });
+    mount(handler);
+    expect(handler.actions()[0]).toBe('bootstrap');
+    const composer = await until(() => byLabel<HTMLTextAreaElement>('Message')?.value === 'selected words' && byLabel<HTMLTextAreaElement>('Message'), 'the draft');
+    expect(composer).toBeTruthy();
+    expect(button('Explain')?.getAttribute('aria-pressed')).toBe('true');
+    expect(document.querySelector('[aria-current="page"]')?.textContent).toBe('Assistant');
+    await until(() => document.documentElement.dataset.theme === 'dark', 'the dark theme');
+    expect(document.documentElement.style.getPropertyValue('--accent')).toBe('#6cb6ff');
+    expect(handler.actions()).not.toContain('chat');
+  });
+
+  it('sends the composed turn on Enter, and keeps the draft when the service fails', async () => {
+    const error = 'The service did not return complete text. Try again.';
+    const handler = new RecordingHandler({ bootstrap: () => bootstrap, chat: () => ({ ok: false, error }) });
+    mount(handler);
+    emit({ type: 'navigate', route: 'assistant', draft: 'first draft', action: 'polish' });
+    const composer = await until(() => byLabel<HTMLTextAreaElement>('Message')?.value === 'first draft' && byLabel<HTMLTextAreaElement>('Message'), 'the draft');
+    composer.dispatchEvent(new KeyboardEvent('keydown', { key: 'Enter', shiftKey: true, bubbles: true }));
+    expect(handler.actions()).not.toContain('chat');
+    composer.dispatchEvent(new KeyboardEvent('keydown', { key: 'Enter', bubbles: true }));
+    await until(() => document.querySelector('[role="alert"]')?.textContent === error, 'the error sentence');
+    expect(handler.last('chat')?.value).toEqual({ messages: [{ role: 'user', content: composeMessage('polish', 'first draft') }] });
+    expect(composer.value).toBe('first draft');
+    expect(button('Polish')?.getAttribute('aria-pressed')).toBe('true');
+  });
+
+  it('shows the answer as Markdown whose code block copies through the clipboard', async () => {
+    const handler = new RecordingHandler({ bootstrap: () => bootstrap, chat: () => ({ ok: true, text: 'Use:\n\n```\nls -la\n```\n<b>raw</b>' }) });
+    mount(handler);
+    emit({ type: 'navigate', route: 'assistant' });
+    const composer = await until(() => byLabel<HTMLTextAreaElement>('Message'), 'the composer');
+    type(composer, 'how do I list files?');
+    await until(() => !button('Send')?.disabled && button('Send'), 'Send enabled').then((send) => send.click());
+    const copy = await until(() => document.querySelector<HTMLButtonElement>('.code-copy'), 'the answer');
+    expect(document.querySelector('.markdown')?.innerHTML).toContain('&lt;b&gt;raw&lt;/b&gt;');
+    copy.click();
+    await until(() => handler.last('clipboard.write'), 'the copy');
+    expect(handler.last('clipboard.write')?.value).toEqual({ text: 'ls -la\n' });
+    expect(composer.value).toBe('');
+  });
+
+  it('follows "speech" events on the voice page and starts recording with the current text', async () => {
+    const handler = new RecordingHandler({ bootstrap: () => bootstrap });
+    mount(handler);
+    emit({ type: 'navigate', route: 'voice' });
+    const transcript = await until(() => byLabel<HTMLTextAreaElement>('Transcript'), 'the voice page');
+    type(transcript, 'Note: ');
+    await until(() => button('Start recording'), 'the record button').then((b) => b.click());
+    await until(() => handler.last('speech.start'), 'speech.start');
+    expect(handler.last('speech.start')?.value).toMatchObject({ text: 'Note: ' });
+    emit({ type: 'speech', text: 'Note: buy milk', status: 'Listening…', recording: true });
+    await until(() => transcript.value === 'Note: buy milk', 'the transcript');
+    expect(button('Stop recording')?.getAttribute('aria-pressed')).toBe('true');
+    expect(transcript.readOnly).toBe(true);
+  });
+});
