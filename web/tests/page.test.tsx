@@ -27,10 +27,12 @@ async function until<T>(probe: () => T | null | undefined | false, what: string)
   throw new Error(`timed out waiting for ${what}`);
 }
 
+// Lets the page re-render between two user actions, as it does between real key presses.
+const settle = () => new Promise((resolve) => setTimeout(resolve, 0));
 const emit = (detail: unknown) => window.dispatchEvent(new CustomEvent('halvane:workspace', { detail }));
 const byLabel = <T extends Element>(label: string) => document.querySelector<T>(`[aria-label="${label}"]`);
-const button = (text: string) =>
-  Array.from(document.querySelectorAll('button')).find((b) => b.textContent?.trim() === text) ?? null;
+const button = (text: string, scope: ParentNode = document) =>
+  Array.from(scope.querySelectorAll('button')).find((b) => b.textContent?.trim() === text) ?? null;
 
 function type(field: HTMLTextAreaElement, text: string) {
   field.value = text;
@@ -103,5 +105,48 @@ describe('the workspace page', () => {
     await until(() => transcript.value === 'Note: buy milk', 'the transcript');
     expect(button('Stop recording')?.getAttribute('aria-pressed')).toBe('true');
     expect(transcript.readOnly).toBe(true);
+  });
+
+  it('reads the clipboard when shown and on focus, and copies or translates the draft', async () => {
+    let clip = 'first copy';
+    const handler = new RecordingHandler({
+      bootstrap: () => bootstrap,
+      'clipboard.read': () => ({ ok: true, text: clip }),
+      chat: () => ({ ok: true, text: 'Hello, can you confirm?' }),
+    });
+    mount(handler);
+    emit({ type: 'navigate', route: 'clipboard' });
+    emit({ type: 'navigate', route: 'clipboard', draft: 'Bonjour, pouvez-vous confirmer ?' });
+    await until(() => byLabel('Clipboard text')?.textContent === 'first copy', 'the clipboard text');
+    clip = 'second copy';
+    window.dispatchEvent(new Event('focus'));
+    await until(() => byLabel('Clipboard text')?.textContent === 'second copy', 'the re-read');
+    expect(document.body.textContent).toContain('first copy'); // still in this session's history
+
+    const draft = await until(() => (byLabel<HTMLTextAreaElement>('Draft')?.value ? byLabel<HTMLTextAreaElement>('Draft') : null), 'the draft');
+    button('Copy draft', draft.closest('section')!)!.click();
+    await until(() => handler.last('clipboard.write'), 'the write');
+    expect(handler.last('clipboard.write')?.value).toEqual({ text: draft.value });
+    await settle();
+    button('Translate', draft.closest('section')!)!.click();
+    await until(() => byLabel('Translation')?.textContent === 'Hello, can you confirm?', 'the translation');
+    expect(handler.last('chat')?.value).toEqual({
+      messages: [{ role: 'user', content: composeMessage('translate', 'Bonjour, pouvez-vous confirmer ?') }],
+    });
+  });
+
+  it('never shows a stored key and reports a refused save as it is', async () => {
+    const refusal = 'Enter a valid endpoint and model in Settings. Use HTTPS, or HTTP for a local service.';
+    const handler = new RecordingHandler({ bootstrap: () => bootstrap, 'config.save': () => ({ ok: false, error: refusal }) });
+    mount(handler);
+    const endpoint = await until(() => document.querySelector<HTMLInputElement>('input[type="url"]')?.value === 'https://ai.test/v1' && document.querySelector<HTMLInputElement>('input[type="url"]'), 'the endpoint');
+    const key = document.querySelector<HTMLInputElement>('input[type="password"]')!;
+    expect(key.value).toBe('');
+    endpoint.value = 'https://other.test/v1';
+    endpoint.dispatchEvent(new Event('input', { bubbles: true }));
+    await settle();
+    button('Save')!.click();
+    await until(() => document.querySelector('[role="alert"]')?.textContent === refusal, 'the refusal');
+    expect(handler.last('config.save')?.value).toEqual({ endpoint: 'https://other.test/v1', model: 'm', token: '' });
   });
 });

@@ -1,17 +1,12 @@
 // Renders the built workspace page in headless Chromium, each page in light and dark and at the
 // narrow size, with a stand-in for the application's message handler, and writes PNGs.
 // Usage: node tools/screenshots.mjs <folder with workspace.js and workspace.css> <output folder>
-import { execFileSync } from 'node:child_process';
-import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { mkdirSync } from 'node:fs';
 import { join, resolve } from 'node:path';
+import { runChromium, workspaceDocument } from './harness.mjs';
 
 const [resources, output] = process.argv.slice(2).map((p) => resolve(p));
 if (!resources || !output) throw new Error('usage: screenshots.mjs RESOURCES OUTPUT');
-const chromium = process.env.CHROMIUM ?? '/usr/bin/chromium';
-
-const script = readFileSync(join(resources, 'workspace.js'), 'utf8').replaceAll('</script', '<\\/script');
-const style = readFileSync(join(resources, 'workspace.css'), 'utf8');
 
 // Answers like the application would, then plays the part of a user on the chosen page.
 const standIn = (route, mode) => `
@@ -47,32 +42,16 @@ const standIn = (route, mode) => `
   window.addEventListener('load', () => setTimeout(act['${route}'], 30));
 })();`;
 
-const page = (route, mode) =>
-  "<!doctype html><html><head><meta charset='utf-8'><meta name='viewport' content='width=device-width,initial-scale=1'><style>" +
-  style + "</style></head><body><div id='react-app'></div><script>" + standIn(route, mode) + '</script><script>' + script +
-  '</script></body></html>';
-
 mkdirSync(output, { recursive: true });
-const work = mkdtempSync(join(tmpdir(), 'workspace-shots-'));
-try {
-  const shots = [];
-  for (const route of ['assistant', 'clipboard', 'voice', 'settings']) {
-    for (const mode of ['light', 'dark']) shots.push({ route, mode, size: '1080,740', name: `${route}-${mode}` });
-  }
-  shots.push({ route: 'assistant', mode: 'dark', size: '700,640', name: 'assistant-narrow-dark' });
-  shots.push({ route: 'settings', mode: 'light', size: '700,640', name: 'settings-narrow-light' });
-  for (const shot of shots) {
-    const html = join(work, `${shot.name}.html`);
-    writeFileSync(html, page(shot.route, shot.mode));
-    const profile = mkdtempSync(join(work, 'profile-'));
-    execFileSync(chromium, [
-      '--headless', '--no-sandbox', '--disable-gpu', '--no-first-run', '--disable-background-networking',
-      '--disable-component-update', '--disable-sync', '--hide-scrollbars', `--user-data-dir=${profile}`,
-      `--window-size=${shot.size}`, '--virtual-time-budget=2000', `--screenshot=${join(output, `${shot.name}.png`)}`,
-      `file://${html}`,
-    ], { stdio: ['ignore', 'ignore', 'pipe'], timeout: 60_000 });
-    console.log(`${shot.name}.png`);
-  }
-} finally {
-  rmSync(work, { recursive: true, force: true });
+const shots = [];
+for (const route of ['assistant', 'clipboard', 'voice', 'settings']) {
+  for (const mode of ['light', 'dark']) shots.push({ route, mode, size: '1080,740', name: `${route}-${mode}` });
+}
+shots.push({ route: 'assistant', mode: 'dark', size: '700,640', name: 'assistant-narrow-dark' });
+shots.push({ route: 'settings', mode: 'light', size: '700,640', name: 'settings-narrow-light' });
+for (const shot of shots) {
+  runChromium(workspaceDocument(resources, standIn(shot.route, shot.mode)), [
+    `--window-size=${shot.size}`, '--virtual-time-budget=2000', `--screenshot=${join(output, `${shot.name}.png`)}`,
+  ]);
+  console.log(`${shot.name}.png`);
 }
