@@ -21,7 +21,7 @@ export function VoicePage({ bridge, state, dispatch, onSendToAssistant, onCopy }
     }
     dispatch({ type: 'starting' });
     const reply = await bridge.send('speech.start', { language: state.language, text: state.text });
-    if (!reply.ok) dispatch({ type: 'refused', error: reply.error });
+    dispatch(reply.ok ? { type: 'started' } : { type: 'refused', error: reply.error });
   };
 
   const copy = async () => {

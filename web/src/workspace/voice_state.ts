@@ -9,7 +9,7 @@ export interface VoiceState {
   text: string;
   status: string;
   recording: boolean;
-  // Set between asking to start and the first "speech" event, so the toggle cannot double-fire.
+  // Set while "speech.start" waits for its reply, so the toggle cannot double-fire.
   starting: boolean;
   error: string | null;
 }
@@ -18,6 +18,7 @@ export type VoiceEvent =
   | { type: 'language'; language: SpeechLanguage }
   | { type: 'edit'; text: string }
   | { type: 'starting' }
+  | { type: 'started' }
   | { type: 'refused'; error: string }
   | { type: 'speech'; text: string; status: string; recording: boolean };
 
@@ -40,6 +41,8 @@ export function voiceReducer(state: VoiceState, event: VoiceEvent): VoiceState {
       return { ...state, text: event.text };
     case 'starting':
       return { ...state, starting: true, error: null };
+    case 'started':
+      return { ...state, starting: false };
     case 'refused':
       return { ...state, starting: false, error: event.error };
     case 'speech':
