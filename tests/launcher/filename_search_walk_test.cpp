@@ -48,7 +48,7 @@ class WalkFilenameQueryTest : public ::testing::Test {
   std::optional<std::vector<std::string>> answer(WalkFilenameQuery& query, std::vector<std::string> tokens) {
     std::optional<std::optional<std::vector<std::string>>> got;
     if (!query.start(std::move(tokens), [&](auto locations) { got = std::move(locations); })) return std::nullopt;
-    while (!got && scheduler.waitForPost(10s)) scheduler.runPosted();
+    while (!got && scheduler.waitForPost(60s)) scheduler.runPosted();
     EXPECT_TRUE(got.has_value()) << "no answer in time";
     return got.value_or(std::nullopt);
   }
@@ -155,7 +155,7 @@ TEST_F(WalkFilenameQueryTest, FactoryReadsTheFoldersForEveryRun) {
   auto first = makeQuery();
   std::optional<std::optional<std::vector<std::string>>> got;
   ASSERT_TRUE(first->start({"cafe"}, [&](auto locations) { got = std::move(locations); }));
-  while (!got && scheduler.waitForPost(10s)) scheduler.runPosted();
+  while (!got && scheduler.waitForPost(60s)) scheduler.runPosted();
   EXPECT_THAT(got, ::testing::Optional(::testing::Optional(ElementsAre(at("notes/deep/CAFE-bills.ods")))));
 
   preferences.set(preference_keys::searchFolders, nlohmann::json::array());

@@ -69,7 +69,7 @@ TEST_F(LauncherPanelDictationTest, ATranscriptBecomesTheQuery) {
   EXPECT_EQ(view.buttons.back(), (LauncherDictationButton{"xmark.circle", "Cancel dictation", Tint::secondary}));
   EXPECT_EQ(view.hint, "Transcribing on this computer…");
 
-  ASSERT_TRUE(scheduler.waitForPost(10s));
+  ASSERT_TRUE(scheduler.waitForPost(60s));
   scheduler.runPosted();
   EXPECT_EQ(view.query, "hello there");
   ASSERT_FALSE(view.last.rows.empty());

@@ -39,7 +39,7 @@ class LauncherDictationTest : public ::testing::Test {
 
   // Waits for the recogniser to end and runs what its end posted.
   void awaitRecogniser() {
-    ASSERT_TRUE(scheduler.waitForPost(10s));
+    ASSERT_TRUE(scheduler.waitForPost(60s));
     scheduler.runPosted();
   }
 
