@@ -8,7 +8,3 @@ if [ -f "$top/package-lock.json" ]; then
 fi
 cmake -S "$top" -B "$top/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
 cmake --build "$top/build"
-# Per-area steps that place what the built program needs at run time (model links and the like).
-for step in "$top"/scripts/setup.d/*.sh; do
-  [ -f "$step" ] && bash "$step" "$top/build"
-done
