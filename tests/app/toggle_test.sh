@@ -13,7 +13,7 @@ stop() {
 trap stop EXIT
 mkdir -p "$work"/{home,data,config,cache,runtime}
 chmod 700 "$work/runtime"
-export HOME="$work/home" XDG_DATA_HOME="$work/data" XDG_DATA_DIRS="$work/none" XDG_CONFIG_HOME="$work/config" \
+export HOME="$work/home" XDG_DATA_HOME="$work/data" XDG_DATA_DIRS="$work/none:/usr/share" XDG_CONFIG_HOME="$work/config" \
   XDG_CACHE_HOME="$work/cache" XDG_RUNTIME_DIR="$work/runtime" GSETTINGS_BACKEND=memory NO_AT_BRIDGE=1
 unset HALVANE_AUDIT_ROOT HALVANE_AUDIT_SEARCH_FIXTURE
 
