@@ -49,6 +49,17 @@ void onToggle(GSimpleAction*, GVariant*, gpointer data) {
   if (launch->delegate && launch->launched) launch->delegate->toggleLauncher();
 }
 
+// Opens the display. GDK's OpenGL set-up on X11 (probing GLX visuals, which loads the GL driver) costs more
+// than the rest of the start-up and nothing here draws with it, so it is left out unless the user asks
+// for it; the programs Quorvel opens do not inherit that choice.
+bool openDisplay() {
+  const bool chooseGL = g_getenv("GDK_GL") == nullptr;
+  if (chooseGL) g_setenv("GDK_GL", "disable", TRUE);
+  const bool opened = gtk_init_check(nullptr, nullptr);
+  if (chooseGL) g_unsetenv("GDK_GL");
+  return opened;
+}
+
 int runApplication(Launch& launch, char* programName) {
   // Without a session bus the instance stays private rather than wait for a bus to be autolaunched.
   const auto flags = quorvel::sessionBusKnown() ? G_APPLICATION_DEFAULT_FLAGS : G_APPLICATION_NON_UNIQUE;
@@ -96,7 +107,7 @@ int main(int argc, char** argv) {
     case Mode::start:
       break;
   }
-  if (!gtk_init_check(nullptr, nullptr)) {
+  if (!openDisplay()) {
     std::cerr << quorvel::noDisplayText();
     return 1;
   }
