@@ -5,6 +5,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/Xdamage.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -60,6 +61,11 @@ bool showsContent(Display* display, Window window) {
 pid_t spawn(const std::vector<std::string>& command) {
   const pid_t pid = fork();
   if (pid != 0) return pid;
+  // Their messages would only interleave with the figures.
+  if (const int quiet = open("/dev/null", O_WRONLY); quiet >= 0) {
+    dup2(quiet, STDOUT_FILENO);
+    dup2(quiet, STDERR_FILENO);
+  }
   std::vector<char*> arguments;
   for (const auto& argument : command) arguments.push_back(const_cast<char*>(argument.c_str()));
   arguments.push_back(nullptr);
