@@ -49,8 +49,7 @@ if [ -n "${private_display:-}" ]; then
   cat <<MESSAGE
 Quorvel: no display found, running on a private X server, $DISPLAY. From another terminal:
   export DISPLAY=$DISPLAY DBUS_SESSION_BUS_ADDRESS='$DBUS_SESSION_BUS_ADDRESS'
-  $app --toggle                          # show or hide the launcher
-  import -window root shot.png           # a picture of the screen; x11vnc -display $DISPLAY to watch it
+  then \`$app --toggle\` shows or hides the launcher, \`import -window root shot.png\` takes a picture.
 MESSAGE
 fi
 echo "Quorvel: running; Ctrl+C ends it."

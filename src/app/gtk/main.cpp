@@ -49,21 +49,38 @@ void onToggle(GSimpleAction*, GVariant*, gpointer data) {
   if (launch->delegate && launch->launched) launch->delegate->toggleLauncher();
 }
 
+// Sets an environment variable the user has not set, for as long as it lives; the programs Quorvel opens
+// later do not inherit it.
+class ScopedDefault {
+ public:
+  ScopedDefault(const char* name, const char* value, bool wanted = true)
+      : name_(name), set_(wanted && g_getenv(name) == nullptr) {
+    if (set_) g_setenv(name, value, TRUE);
+  }
+  ~ScopedDefault() {
+    if (set_) g_unsetenv(name_);
+  }
+  ScopedDefault(const ScopedDefault&) = delete;
+  ScopedDefault& operator=(const ScopedDefault&) = delete;
+
+ private:
+  const char* name_;
+  bool set_;
+};
+
 // Opens the display. GDK's OpenGL set-up on X11 (probing GLX visuals, which loads the GL driver) costs more
-// than the rest of the start-up and nothing here draws with it, so it is left out unless the user asks
-// for it; the programs Quorvel opens do not inherit that choice.
+// than the rest of the start-up and nothing here draws with it. Without a session bus the accessibility
+// bridge would autolaunch one, seconds of waiting, to find no accessibility bus.
 bool openDisplay() {
-  const bool chooseGL = g_getenv("GDK_GL") == nullptr;
-  if (chooseGL) g_setenv("GDK_GL", "disable", TRUE);
-  const bool opened = gtk_init_check(nullptr, nullptr);
-  if (chooseGL) g_unsetenv("GDK_GL");
-  return opened;
+  const ScopedDefault noGL("GDK_GL", "disable");
+  const ScopedDefault noBridge("NO_AT_BRIDGE", "1", !quorvel::sessionBusKnown());
+  return gtk_init_check(nullptr, nullptr);
 }
 
 int runApplication(Launch& launch, char* programName) {
-  // Without a session bus the instance stays private rather than wait for a bus to be autolaunched.
-  const auto flags = quorvel::sessionBusKnown() ? G_APPLICATION_DEFAULT_FLAGS : G_APPLICATION_NON_UNIQUE;
-  GtkApplication* application = gtk_application_new(quorvel::build::appIdentifier, flags);
+  const bool busKnown = quorvel::sessionBusKnown();
+  GtkApplication* application = gtk_application_new(
+      quorvel::build::appIdentifier, busKnown ? G_APPLICATION_DEFAULT_FLAGS : G_APPLICATION_NON_UNIQUE);
   g_signal_connect(application, "startup", G_CALLBACK(onStartup), &launch);
   g_signal_connect(application, "activate", G_CALLBACK(onActivate), &launch);
   g_signal_connect(application, "shutdown", G_CALLBACK(onShutdown), &launch);
@@ -71,6 +88,12 @@ int runApplication(Launch& launch, char* programName) {
   g_signal_connect(toggle, "activate", G_CALLBACK(onToggle), &launch);
   g_action_map_add_action(G_ACTION_MAP(application), G_ACTION(toggle));
   g_object_unref(toggle);
+  if (!busKnown) {
+    // Without a session bus the instance stays private: an address that fails at once keeps GIO from
+    // autolaunching a bus (seconds of waiting, and a daemon that outlives the program) while it registers.
+    const ScopedDefault noBus("DBUS_SESSION_BUS_ADDRESS", "disabled:");
+    g_application_register(G_APPLICATION(application), nullptr, nullptr);
+  }
   // The switches are ours, not GApplication's: it only sees the program name.
   char* applicationArguments[] = {programName, nullptr};
   int status = g_application_run(G_APPLICATION(application), 1, applicationArguments);
