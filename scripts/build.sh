@@ -7,7 +7,3 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 (cd "$top/web" && npm ci --no-audit --no-fund --loglevel=error)
 cmake -S "$top" -B "$top/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
 cmake --build "$top/build"
-# Per-area steps that place what the built program needs at run time (model links and the like).
-for step in "$top"/scripts/setup.d/*.sh; do
-  [ -f "$step" ] && bash "$step" "$top/build"
-done

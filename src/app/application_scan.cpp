@@ -3,7 +3,6 @@
 #include <gio/gdesktopappinfo.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <unordered_set>
@@ -13,18 +12,6 @@
 
 namespace quorvel {
 namespace {
-
-std::vector<std::string> split(const std::string& list) {
-  std::vector<std::string> out;
-  std::size_t start = 0;
-  while (start <= list.size()) {
-    std::size_t colon = list.find(':', start);
-    if (colon == std::string::npos) colon = list.size();
-    if (colon > start && list[start] == '/') out.push_back(list.substr(start, colon - start));
-    start = colon + 1;
-  }
-  return out;
-}
 
 // The entry's shown name, or nothing when the desktop would not show it.
 std::optional<std::string> shownName(const std::string& path) {
@@ -43,9 +30,7 @@ std::optional<std::string> shownName(const std::string& path) {
 
 std::vector<std::string> applicationFolders() {
   std::vector<std::string> folders{paths::joined(paths::userDataFolder(), "applications")};
-  const char* dirs = std::getenv("XDG_DATA_DIRS");
-  for (const auto& dir : split(dirs && *dirs ? dirs : "/usr/local/share:/usr/share"))
-    folders.push_back(paths::joined(paths::standardized(dir), "applications"));
+  for (const auto& dir : paths::systemDataFolders()) folders.push_back(paths::joined(dir, "applications"));
   return folders;
 }
 

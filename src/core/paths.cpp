@@ -89,6 +89,20 @@ std::string executablePath() {
 std::string bundleResourcesFolder() { return joined(parent(parent(executablePath())), "Resources"); }
 
 std::string userDataFolder() { return environmentFolder("XDG_DATA_HOME", ".local/share"); }
+std::vector<std::string> systemDataFolders() {
+  const char* list = std::getenv("XDG_DATA_DIRS");
+  const std::string_view dirs = list && *list ? list : "/usr/local/share:/usr/share";
+  std::vector<std::string> folders;
+  std::size_t start = 0;
+  while (start <= dirs.size()) {
+    std::size_t colon = dirs.find(':', start);
+    if (colon == std::string_view::npos) colon = dirs.size();
+    if (colon > start && dirs[start] == '/') folders.push_back(standardized(dirs.substr(start, colon - start)));
+    start = colon + 1;
+  }
+  return folders;
+}
+
 std::string userConfigFolder() { return environmentFolder("XDG_CONFIG_HOME", ".config"); }
 
 }  // namespace quorvel::paths

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 // File locations are absolute, standardized path strings.
 namespace quorvel::paths {
@@ -26,6 +27,8 @@ std::string bundleResourcesFolder();
 
 // $XDG_DATA_HOME, $XDG_CONFIG_HOME with their standard fallbacks under the home folder.
 std::string userDataFolder();
+// The absolute folders of $XDG_DATA_DIRS in order, standardized; /usr/local/share, /usr/share when unset.
+std::vector<std::string> systemDataFolders();
 std::string userConfigFolder();
 
 }  // namespace quorvel::paths

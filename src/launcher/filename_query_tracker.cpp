@@ -3,10 +3,9 @@
 #include <gio/gio.h>
 #include <libtracker-sparql/tracker-sparql.h>
 
-#include <cstdlib>
-
 #include "core/log.h"
 #include "core/paths.h"
+#include "core/session_bus.h"
 #include "launcher/filename_query_rules.h"
 
 namespace quorvel {
@@ -98,11 +97,7 @@ TrackerFilenameQuery::Statement TrackerFilenameQuery::statement(const std::vecto
 }
 
 bool TrackerFilenameQuery::serviceAnswers() {
-  // Without a known bus address GIO would launch a bus of its own that outlives this process.
-  const char* runtime = g_get_user_runtime_dir();
-  const bool hasBus = std::getenv("DBUS_SESSION_BUS_ADDRESS") ||
-                      (runtime && g_file_test((std::string(runtime) + "/bus").c_str(), G_FILE_TEST_EXISTS));
-  if (!hasBus) return false;
+  if (!sessionBusKnown()) return false;
   GErrorHolder failure;
   GObjectPointer<GDBusConnection> bus(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &failure.error));
   if (!bus) return false;

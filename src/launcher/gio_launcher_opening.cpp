@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "core/log.h"
+#include "core/session_bus.h"
 #include "launcher/application_entry.h"
 #include "launcher/opening_location.h"
 
@@ -47,36 +48,44 @@ void launchDefaultHandler(const std::string& location, Completion completion) {
                                           new Completion(std::move(completion)));
 }
 
-void openContainingFolder(const std::string& location) {
+// Reveal's fallback: the folder holding the item (the root folder for itself), opened by the folder handler.
+void openContainingFolder(const std::string& location, Completion completion) {
   g_autoptr(GFile) file = g_file_new_for_uri(location.c_str());
-  g_autoptr(GFile) folder = g_file_get_parent(file);
-  if (!folder) return;
-  g_autofree char* folderAddress = g_file_get_uri(folder);
-  launchDefaultHandler(folderAddress, [](bool) {});
+  g_autoptr(GFile) parent = g_file_get_parent(file);
+  g_autofree char* folderAddress = g_file_get_uri(parent ? parent : file);
+  launchDefaultHandler(folderAddress, std::move(completion));
 }
 
+struct Reveal {
+  std::string location;
+  Completion completion;
+};
+
 void itemsShown(GObject* source, GAsyncResult* result, gpointer data) {
-  std::unique_ptr<std::string> location(static_cast<std::string*>(data));
+  std::unique_ptr<Reveal> reveal(static_cast<Reveal*>(data));
   g_autoptr(GError) error = nullptr;
   g_autoptr(GVariant) reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &error);
-  if (reply) return;
+  if (reply) {
+    reveal->completion(true);
+    return;
+  }
   logLine(std::string("No file manager showed the item, opening its folder: ") + error->message);
-  openContainingFolder(*location);
+  openContainingFolder(reveal->location, std::move(reveal->completion));
 }
 
 void sessionBusReady(GObject*, GAsyncResult* result, gpointer data) {
-  std::unique_ptr<std::string> location(static_cast<std::string*>(data));
+  std::unique_ptr<Reveal> reveal(static_cast<Reveal*>(data));
   g_autoptr(GError) error = nullptr;
   g_autoptr(GDBusConnection) bus = g_bus_get_finish(result, &error);
   if (!bus) {
     logLine(std::string("No session bus to reveal an item, opening its folder: ") + error->message);
-    openContainingFolder(*location);
+    openContainingFolder(reveal->location, std::move(reveal->completion));
     return;
   }
-  const char* items[] = {location->c_str(), nullptr};
+  const char* items[] = {reveal->location.c_str(), nullptr};
   g_dbus_connection_call(bus, fileManagerName, fileManagerPath, fileManagerName, "ShowItems",
                          g_variant_new("(^ass)", items, ""), nullptr, G_DBUS_CALL_FLAGS_NONE, -1, nullptr, itemsShown,
-                         location.release());
+                         reveal.release());
 }
 
 }  // namespace
@@ -97,8 +106,13 @@ void GioLauncherOpening::open(const std::string& location, std::function<void(bo
   scheduler_.post([completion = std::move(completion), launched] { completion(launched); });
 }
 
-void GioLauncherOpening::reveal(const std::string& location) {
-  g_bus_get(G_BUS_TYPE_SESSION, nullptr, sessionBusReady, new std::string(location));
+void GioLauncherOpening::reveal(const std::string& location, std::function<void(bool)> completion) {
+  // Without a known bus GIO would first autolaunch one, a wait of seconds, for no file manager.
+  if (!sessionBusKnown()) {
+    openContainingFolder(location, std::move(completion));
+    return;
+  }
+  g_bus_get(G_BUS_TYPE_SESSION, nullptr, sessionBusReady, new Reveal{location, std::move(completion)});
 }
 
 }  // namespace quorvel

@@ -10,7 +10,7 @@ namespace quorvel {
 
 // Opens through the desktop with GIO: desktop entries are launched, files and web addresses go to their
 // default handlers, and reveal asks the session's file manager (org.freedesktop.FileManager1), opening the
-// containing folder when no file manager answers.
+// containing folder when no file manager answers; it fails when that folder cannot be opened either.
 class GioLauncherOpening final : public LauncherOpening {
  public:
   // documentApplication: a desktop entry that opens every file instead of its default handler.
@@ -18,7 +18,7 @@ class GioLauncherOpening final : public LauncherOpening {
                                     std::optional<std::string> documentApplication = std::nullopt);
 
   void open(const std::string& location, std::function<void(bool)> completion) override;
-  void reveal(const std::string& location) override;
+  void reveal(const std::string& location, std::function<void(bool)> completion) override;
 
  private:
   Scheduler& scheduler_;

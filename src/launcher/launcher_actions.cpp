@@ -63,15 +63,7 @@ bool LauncherActions::open(const Destination& destination) {
     return false;
   }
 
-  const std::string attempt = lease_;
-  publish(State::opening());
-  std::weak_ptr<int> alive = alive_;
-  deadline_ = scheduler_.postAfter(timeout_, [this, alive, attempt] {
-    if (alive.lock()) finish(attempt, false, didNotFinishMessage);
-  });
-  backend_->open(*location, [this, alive, attempt](bool success) {
-    if (alive.lock()) finish(attempt, success, couldNotOpenMessage);
-  });
+  startAttempt([&](Completion completion) { backend_->open(*location, std::move(completion)); });
   return true;
 }
 
@@ -81,8 +73,22 @@ bool LauncherActions::reveal(const Destination& destination) {
   if (!location || !isAllowed(*location)) return false;
   const auto path = localPath(*location);
   if (!path || !exists_(*path)) return false;
-  backend_->reveal(*location);
+  cancel();
+  target_ = destination;
+  startAttempt([&](Completion completion) { backend_->reveal(*location, std::move(completion)); });
   return true;
+}
+
+void LauncherActions::startAttempt(const std::function<void(Completion)>& ask) {
+  const std::string current = lease_;
+  publish(State::opening());
+  std::weak_ptr<int> alive = alive_;
+  deadline_ = scheduler_.postAfter(timeout_, [this, alive, current] {
+    if (alive.lock()) finish(current, false, didNotFinishMessage);
+  });
+  ask([this, alive, current](bool success) {
+    if (alive.lock()) finish(current, success, couldNotOpenMessage);
+  });
 }
 
 void LauncherActions::cancel() {

@@ -29,6 +29,7 @@ class LauncherActions {
   };
   using Destination = LauncherResult::Destination;
   using ExistsTest = std::function<bool(const std::string& path)>;
+  using Completion = std::function<void(bool)>;
 
   static constexpr Milliseconds defaultTimeout{10000};
   static constexpr std::string_view noLongerExistsMessage =
@@ -48,7 +49,9 @@ class LauncherActions {
 
   // True when an attempt was started. Disallowed locations and command rows are refused silently.
   bool open(const Destination& destination);
-  // True when an existing file or application was handed to the file browser. Changes no state.
+  // Shows an existing file or application in the file browser, as an attempt like open(): it ends in
+  // opened, or failed with the could-not-open message when neither the browser nor its folder opened.
+  // True when an attempt was started.
   bool reveal(const Destination& destination);
   // Abandons the current attempt and returns to idle without telling the listener.
   void cancel();
@@ -66,6 +69,8 @@ class LauncherActions {
   static bool isAllowed(std::string_view location);
 
  private:
+  // Publishes opening and hands the backend a completion bound to a fresh attempt with a deadline.
+  void startAttempt(const std::function<void(Completion)>& ask);
   void finish(const std::string& attempt, bool success, std::string_view message);
   // A new lease, so that answers to the current attempt are ignored, and no deadline.
   void endAttempt();

@@ -13,8 +13,9 @@ class LauncherOpening {
 
   // Opens the location. Calls the completion exactly once, later, on the main loop, with true on success.
   virtual void open(const std::string& location, std::function<void(bool)> completion) = 0;
-  // Shows the location selected in the file browser; there is no answer.
-  virtual void reveal(const std::string& location) = 0;
+  // Shows the location selected in the file browser, or at least opens its folder. Calls the completion
+  // like open() does: false when nothing could show it.
+  virtual void reveal(const std::string& location, std::function<void(bool)> completion) = 0;
 };
 
 }  // namespace quorvel

@@ -207,7 +207,8 @@ void LauncherPanelController::revealSelection() {
   if (dictationStatus().active()) return;
   const auto row = validSelection();
   if (!row) return;
-  if (actions_.reveal(searchResults_[*row].destination)) closePanel();
+  // Like an open, the panel closes once the file browser answers and shows the message when nothing could.
+  actions_.reveal(searchResults_[*row].destination);
 }
 
 void LauncherPanelController::moveSelection(int delta) {

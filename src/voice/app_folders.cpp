@@ -15,6 +15,7 @@ AppFolders AppFolders::current() {
   if (std::filesystem::is_directory(resources, error)) folders.resources = resources;
   std::string support = paths::userDataFolder();
   if (!support.empty()) folders.applicationSupport = support;
+  folders.sharedData = paths::systemDataFolders();
   return folders;
 }
 

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace quorvel {
 
@@ -11,6 +12,8 @@ struct AppFolders {
   std::optional<std::string> resources;
   // The user's application-support folder ($XDG_DATA_HOME).
   std::optional<std::string> applicationSupport;
+  // The machine's data folders ($XDG_DATA_DIRS), searched after the user's.
+  std::vector<std::string> sharedData;
 
   // The running program's folders.
   static AppFolders current();

@@ -21,25 +21,38 @@ bool readableFileOfSize(const fs::path& file, std::uint64_t size) {
          ::access(file.c_str(), R_OK) == 0;
 }
 
+bool holdsEveryModel(const fs::path& folder) {
+  return std::all_of(std::begin(dictationModelFiles), std::end(dictationModelFiles),
+                     [&folder](const auto& model) { return readableFileOfSize(folder / model.name, model.size); });
+}
+
+fs::path modelsUnder(const std::string& dataFolder) { return fs::path(dataFolder) / "Halvane" / "local-voice"; }
+
 }  // namespace
 
 std::optional<DictationRuntime> DictationRuntime::configured(const AppFolders& folders) {
   if (!folders.resources || !folders.applicationSupport) return std::nullopt;
   DictationRuntime runtime;
   runtime.executable = (fs::path(*folders.resources) / "local-voice" / "asr_infer").string();
-  if (const char* models = std::getenv("HALVANE_LOCAL_VOICE_MODELS"))
+  if (const char* models = std::getenv("HALVANE_LOCAL_VOICE_MODELS")) {
     runtime.models = models;
-  else
-    runtime.models = (fs::path(*folders.applicationSupport) / "Halvane" / "local-voice").string();
+    return runtime;
+  }
+  runtime.models = modelsUnder(*folders.applicationSupport).string();
+  if (holdsEveryModel(runtime.models)) return runtime;
+  for (const auto& shared : folders.sharedData) {
+    if (holdsEveryModel(modelsUnder(shared))) {
+      runtime.models = modelsUnder(shared).string();
+      break;
+    }
+  }
   return runtime;
 }
 
 bool DictationRuntime::available() const {
   std::error_code error;
   if (!fs::is_regular_file(executable, error) || ::access(executable.c_str(), X_OK) != 0) return false;
-  return std::all_of(std::begin(dictationModelFiles), std::end(dictationModelFiles), [this](const auto& model) {
-    return readableFileOfSize(fs::path(models) / model.name, model.size);
-  });
+  return holdsEveryModel(models);
 }
 
 std::vector<std::string> DictationRuntime::arguments(const std::string& audio) const {

@@ -13,8 +13,10 @@ struct DictationRuntime {
   std::string executable;
   std::string models;
 
-  // resources/local-voice/asr_infer, with the models in $HALVANE_LOCAL_VOICE_MODELS or else
-  // application-support/Halvane/local-voice; absent when either folder is unknown.
+  // resources/local-voice/asr_infer, with the models in $HALVANE_LOCAL_VOICE_MODELS or else in the first
+  // Halvane/local-voice folder holding every model file, looked for in the application-support folder and
+  // then in each shared data folder (the application-support one when none does); absent when the
+  // resources or the application-support folder is unknown.
   static std::optional<DictationRuntime> configured(const AppFolders& folders);
 
   // The program is executable and every model file is readable with exactly its listed size.

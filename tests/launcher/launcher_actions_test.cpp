@@ -156,21 +156,34 @@ TEST_F(LauncherActionsTest, OnlyLocalFilesAndWebSearchHostsOpen) {
 }
 
 TEST_F(LauncherActionsTest, RevealShowsExistingFilesOnly) {
-  EXPECT_TRUE(actions.open(search));
-  backend->completions[0](false);
-  const State before = actions.state();
   missing.insert("/home/user/gone.txt");
-
-  EXPECT_TRUE(actions.reveal(report));
-  EXPECT_TRUE(actions.reveal(LauncherResult::Application{"/usr/share/applications/editor.desktop"}));
   EXPECT_FALSE(actions.reveal(search));
   EXPECT_FALSE(actions.reveal(LauncherResult::File{"/home/user/gone.txt"}));
   EXPECT_FALSE(actions.reveal(LauncherResult::Command{LauncherCommand::ID::settings, std::nullopt}));
+  EXPECT_TRUE(published.empty());
 
+  EXPECT_TRUE(actions.reveal(report));
+  backend->completions[0](true);
+  EXPECT_TRUE(actions.reveal(LauncherResult::Application{"/usr/share/applications/editor.desktop"}));
   EXPECT_EQ(backend->revealed, (std::vector<std::string>{"file:///home/user/Report%201.pdf",
                                                          "file:///usr/share/applications/editor.desktop"}));
-  EXPECT_EQ(actions.state(), before);
-  EXPECT_EQ(published.size(), 2u);
+  EXPECT_TRUE(backend->opened.empty());
+  EXPECT_EQ(published, (std::vector<State>{State::opening(), State::opened(), State::opening()}));
+}
+
+// A reveal that neither the file manager nor the folder's handler could show is a failed open, with its
+// message, and the deadline covers a reveal that never answers.
+TEST_F(LauncherActionsTest, RevealFailuresEndInTheirMessages) {
+  EXPECT_TRUE(actions.reveal(report));
+  EXPECT_FALSE(actions.reveal(report));  // one attempt at a time
+  backend->completions[0](false);
+  EXPECT_EQ(actions.state(), State::failed(LauncherActions::couldNotOpenMessage));
+  EXPECT_EQ(actions.target(), LauncherResult::Destination(report));
+
+  EXPECT_TRUE(actions.reveal(report));
+  scheduler.advance(LauncherActions::defaultTimeout);
+  EXPECT_EQ(actions.state(), State::failed(LauncherActions::didNotFinishMessage));
+  EXPECT_EQ(scheduler.pendingTimers(), 0u);
 }
 
 TEST(LauncherActions, AnswersAfterTheControllerIsGoneAreDropped) {

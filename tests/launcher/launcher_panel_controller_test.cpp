@@ -271,9 +271,16 @@ TEST_F(LauncherPanelControllerTest, RevealWorksOnlyForFilesAndApplications) {
   EXPECT_TRUE(opening->revealed.empty());
   EXPECT_TRUE(view.visible);
 
+  // The panel closes once the file browser answers, and stays with the message when nothing showed it.
   type(budget);
   press(Key::returnKey, true);
-  EXPECT_EQ(opening->revealed.size(), 1u);
+  ASSERT_EQ(opening->revealed.size(), 1u);
+  EXPECT_TRUE(view.visible);
+  opening->completions.back()(false);
+  EXPECT_TRUE(view.visible);
+  EXPECT_EQ(view.hint, LauncherActions::couldNotOpenMessage);
+  press(Key::returnKey, true);
+  opening->completions.back()(true);
   EXPECT_FALSE(view.visible);
 }
 

@@ -15,11 +15,15 @@ class ScriptedOpening final : public LauncherOpening {
     opened.push_back(location);
     completions.push_back(std::move(completion));
   }
-  void reveal(const std::string& location) override { revealed.push_back(location); }
+  void reveal(const std::string& location, std::function<void(bool)> completion) override {
+    revealed.push_back(location);
+    completions.push_back(std::move(completion));
+  }
 
   std::vector<std::string> opened;
-  std::vector<std::function<void(bool)>> completions;
   std::vector<std::string> revealed;
+  // For opens and reveals alike, in the order they were asked.
+  std::vector<std::function<void(bool)>> completions;
 };
 
 }  // namespace quorvel::testing

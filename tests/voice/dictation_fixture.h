@@ -33,7 +33,9 @@ class DictationFixture {
     setRecogniser("printf '[0.00 - 1.00] hello there\\n'");
   }
 
-  AppFolders folders() const { return {(root_.path() / "Resources").string(), (root_.path() / "data").string()}; }
+  AppFolders folders() const {
+    return {(root_.path() / "Resources").string(), (root_.path() / "data").string(), {}};
+  }
   std::filesystem::path modelsFolder() const { return root_.path() / "data" / "Halvane" / "local-voice"; }
   std::filesystem::path recogniser() const { return root_.path() / "Resources" / "local-voice" / "asr_infer"; }
   std::filesystem::path temporaryFolder() const { return root_.path() / "tmp"; }

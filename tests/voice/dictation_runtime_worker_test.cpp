@@ -36,8 +36,28 @@ TEST(DictationRuntime, LocatesProgramAndModels) {
 
   ScopedEnv models("HALVANE_LOCAL_VOICE_MODELS", "/opt/voice-models");
   EXPECT_EQ(DictationRuntime::configured(fixture.folders())->models, "/opt/voice-models");
-  EXPECT_FALSE(DictationRuntime::configured({std::nullopt, "/data"}));
-  EXPECT_FALSE(DictationRuntime::configured({"/resources", std::nullopt}));
+  EXPECT_FALSE(DictationRuntime::configured({std::nullopt, "/data", {}}));
+  EXPECT_FALSE(DictationRuntime::configured({"/resources", std::nullopt, {}}));
+}
+
+// Models installed for the whole machine are found along the shared data folders, in their order, when
+// the user's own folder lacks any of them.
+TEST(DictationRuntime, FindsModelsInTheSharedDataFolders) {
+  DictationFixture fixture;
+  const std::string machine = fixture.file("data").string();  // holds Halvane/local-voice
+  const std::string user = fixture.file("user").string();
+  fs::create_directories(fs::path(user) / "Halvane" / "local-voice" / "en-us");
+  AppFolders folders{fixture.folders().resources, user, {"/nonexistent", machine, fixture.file("later").string()}};
+  auto runtime = DictationRuntime::configured(folders);
+  ASSERT_TRUE(runtime);
+  EXPECT_EQ(runtime->models, fixture.modelsFolder().string());
+  EXPECT_TRUE(runtime->available());
+
+  // Nowhere complete: the user's folder is named, and dictation is unavailable.
+  fs::remove(fixture.modelsFolder() / dictationModelFiles[0].name);
+  runtime = DictationRuntime::configured(folders);
+  EXPECT_EQ(runtime->models, (fs::path(user) / "Halvane" / "local-voice").string());
+  EXPECT_FALSE(runtime->available());
 }
 
 TEST(DictationRuntime, UnavailableWhenAnythingIsOff) {

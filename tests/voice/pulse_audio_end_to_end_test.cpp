@@ -117,7 +117,7 @@ TEST(DictationWithRealAudio, RecordsTranscribesAndDeliversTheTranscript) {
   auto dictation = std::make_shared<LauncherDictation>(
       scheduler, std::make_shared<DesktopVoicePermissions>(),
       [counter] { return std::make_unique<CountedInput>(counter); },
-      AppFolders{QUORVEL_RESOURCES_DIR, support.path().string()});
+      AppFolders{QUORVEL_RESOURCES_DIR, support.path().string(), {}});
   std::vector<std::string> texts;
   dictation->canRecord = [] { return true; };
   dictation->onText = [&](const std::string& text) { texts.push_back(text); };
@@ -147,8 +147,8 @@ TEST(VoiceRecognitionWithRealAudio, StreamsGrowingPartialResultsAfterThePrefix) 
   auto speech = std::make_shared<VoiceRecognition>(
       scheduler, std::make_shared<DesktopVoicePermissions>(),
       [](const std::string& language) { return PocketSphinxRecognizer::forLanguage(language); },
-      [counter] { return std::make_unique<CountedInput>(counter); }, AppFolders{QUORVEL_RESOURCES_DIR, folder.path().string()},
-      preferences);
+      [counter] { return std::make_unique<CountedInput>(counter); },
+      AppFolders{QUORVEL_RESOURCES_DIR, folder.path().string(), {}}, preferences);
   std::vector<std::string> texts;
   speech->changed = [&](const std::string& text, const std::string&, bool) {
     if (texts.empty() || texts.back() != text) texts.push_back(text);

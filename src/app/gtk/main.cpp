@@ -1,15 +1,16 @@
 #include <gtk/gtk.h>
 
-#include <algorithm>
-#include <cstring>
 #include <iostream>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "app/command_line.h"
 #include "app/gtk/app_delegate.h"
 #include "app/query_entry.h"
+#include "app/running_instance.h"
 #include "core/build_config.h"
+#include "core/session_bus.h"
 
 namespace {
 
@@ -48,31 +49,38 @@ void onToggle(GSimpleAction*, GVariant*, gpointer data) {
   if (launch->delegate && launch->launched) launch->delegate->toggleLauncher();
 }
 
-// `quorvel --toggle` hands the toggle to the running instance, for desktops where the global grab is
-// impossible; true when an instance took it.
-bool toggleRunningInstance(GApplication* application) {
-  if (!g_application_register(application, nullptr, nullptr) || !g_application_get_is_remote(application))
-    return false;
-  g_action_group_activate_action(G_ACTION_GROUP(application), "toggle", nullptr);
-  g_dbus_connection_flush_sync(g_application_get_dbus_connection(application), nullptr, nullptr);
-  return true;
-}
-
-std::string argumentAfter(const std::vector<std::string>& arguments, std::size_t index) {
-  return index + 1 < arguments.size() ? arguments[index + 1] : std::string();
-}
-
-}  // namespace
-
-int main(int argc, char** argv) {
-  Launch launch{std::vector<std::string>(argv, argv + argc), nullptr, false};
-  for (std::size_t i = 1; i < launch.arguments.size(); ++i) {
-    const std::string& argument = launch.arguments[i];
-    if (argument == "--query") return quorvel::runQuery(argumentAfter(launch.arguments, i), std::cout);
-    if (argument.starts_with("--query=")) return quorvel::runQuery(argument.substr(8), std::cout);
+// Sets an environment variable the user has not set, for as long as it lives; the programs Quorvel opens
+// later do not inherit it.
+class ScopedDefault {
+ public:
+  ScopedDefault(const char* name, const char* value, bool wanted = true)
+      : name_(name), set_(wanted && g_getenv(name) == nullptr) {
+    if (set_) g_setenv(name, value, TRUE);
   }
+  ~ScopedDefault() {
+    if (set_) g_unsetenv(name_);
+  }
+  ScopedDefault(const ScopedDefault&) = delete;
+  ScopedDefault& operator=(const ScopedDefault&) = delete;
 
-  GtkApplication* application = gtk_application_new(quorvel::build::appIdentifier, G_APPLICATION_DEFAULT_FLAGS);
+ private:
+  const char* name_;
+  bool set_;
+};
+
+// Opens the display. GDK's OpenGL set-up on X11 (probing GLX visuals, which loads the GL driver) costs more
+// than the rest of the start-up and nothing here draws with it. Without a session bus the accessibility
+// bridge would autolaunch one, seconds of waiting, to find no accessibility bus.
+bool openDisplay() {
+  const ScopedDefault noGL("GDK_GL", "disable");
+  const ScopedDefault noBridge("NO_AT_BRIDGE", "1", !quorvel::sessionBusKnown());
+  return gtk_init_check(nullptr, nullptr);
+}
+
+int runApplication(Launch& launch, char* programName) {
+  const bool busKnown = quorvel::sessionBusKnown();
+  GtkApplication* application = gtk_application_new(
+      quorvel::build::appIdentifier, busKnown ? G_APPLICATION_DEFAULT_FLAGS : G_APPLICATION_NON_UNIQUE);
   g_signal_connect(application, "startup", G_CALLBACK(onStartup), &launch);
   g_signal_connect(application, "activate", G_CALLBACK(onActivate), &launch);
   g_signal_connect(application, "shutdown", G_CALLBACK(onShutdown), &launch);
@@ -80,15 +88,51 @@ int main(int argc, char** argv) {
   g_signal_connect(toggle, "activate", G_CALLBACK(onToggle), &launch);
   g_action_map_add_action(G_ACTION_MAP(application), G_ACTION(toggle));
   g_object_unref(toggle);
-  // Without a running instance the program starts, which shows the launcher too.
-  const auto& arguments = launch.arguments;
-  const bool toggling = std::find(arguments.begin(), arguments.end(), "--toggle") != arguments.end();
-  if (toggling && toggleRunningInstance(G_APPLICATION(application))) {
-    g_object_unref(application);
-    return 0;
+  if (!busKnown) {
+    // Without a session bus the instance stays private: an address that fails at once keeps GIO from
+    // autolaunching a bus (seconds of waiting, and a daemon that outlives the program) while it registers.
+    const ScopedDefault noBus("DBUS_SESSION_BUS_ADDRESS", "disabled:");
+    g_application_register(G_APPLICATION(application), nullptr, nullptr);
   }
   // The switches are ours, not GApplication's: it only sees the program name.
-  int status = g_application_run(G_APPLICATION(application), 1, argv);
+  char* applicationArguments[] = {programName, nullptr};
+  int status = g_application_run(G_APPLICATION(application), 1, applicationArguments);
   g_object_unref(application);
   return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Launch launch{std::vector<std::string>(argv, argv + argc), nullptr, false};
+  const auto line = quorvel::CommandLine::parse(launch.arguments);
+  using Mode = quorvel::CommandLine::Mode;
+  if (line.error) {
+    std::cerr << "quorvel: " << *line.error << "\n\n" << quorvel::usageText();
+    return 2;
+  }
+  switch (line.mode) {
+    case Mode::help:
+      std::cout << quorvel::usageText();
+      return 0;
+    case Mode::version:
+      std::cout << quorvel::build::appName << ' ' << quorvel::build::version << '\n';
+      return 0;
+    case Mode::query:
+      return quorvel::runQuery(line.query, std::cout);
+    case Mode::selectedText:
+      std::cerr << "quorvel: --selected-text is not available in this version\n";
+      return 1;
+    case Mode::toggle:
+      // Without a running instance the program starts, which shows the launcher too.
+      if (quorvel::activateInRunningInstance(quorvel::build::appIdentifier, "toggle")) return 0;
+      break;
+    case Mode::start:
+      break;
+  }
+  if (!openDisplay()) {
+    std::cerr << quorvel::noDisplayText();
+    return 1;
+  }
+  return runApplication(launch, argv[0]);
 }

@@ -206,17 +206,28 @@ TEST_F(GioLauncherOpeningTest, RevealAsksTheFileManager) {
   ASSERT_TRUE(fileManager.owned());
   LauncherActions actions(scheduler);
   EXPECT_TRUE(actions.reveal(LauncherResult::File{document}));
-  EXPECT_TRUE(runUntil([&] { return !fileManager.shown.empty(); }));
+  EXPECT_TRUE(runUntil([&] { return actions.state() != State::opening(); }));
+  EXPECT_EQ(actions.state(), State::opened());
   EXPECT_EQ(fileManager.shown, std::vector<std::vector<std::string>>{{fileAddressOf(document)}});
-  EXPECT_EQ(actions.state(), State::idle());
   EXPECT_FALSE(std::filesystem::exists(record));
 }
 
 TEST_F(GioLauncherOpeningTest, RevealWithoutFileManagerOpensTheFolder) {
   LauncherActions actions(scheduler);
   EXPECT_TRUE(actions.reveal(LauncherResult::File{document}));
-  EXPECT_TRUE(runUntil([&] { return !recordedLines().empty(); }));
-  EXPECT_EQ(recordedLines(), std::vector<std::string>{"open " + folder.path().string()});
+  expectOpened(actions, "open " + folder.path().string());
+}
+
+// Run by the wrapper in a desktop where no program opens folders.
+using NoFolderHandlerTest = GioLauncherOpeningTest;
+
+TEST_F(NoFolderHandlerTest, RevealWithNothingToShowTheFolderFails) {
+  ASSERT_EQ(environment("QUORVEL_OPENING_NO_FOLDER_HANDLER"), "1");
+  LauncherActions actions(scheduler);
+  EXPECT_TRUE(actions.reveal(LauncherResult::File{document}));
+  EXPECT_TRUE(runUntil([&] { return actions.state() != State::opening(); }));
+  EXPECT_EQ(actions.state(), State::failed(LauncherActions::couldNotOpenMessage));
+  EXPECT_FALSE(std::filesystem::exists(record));
 }
 
 }  // namespace

@@ -1,9 +1,15 @@
 #!/bin/bash
 # Runs the desktop-opening test in a desktop of its own: desktop entries, MIME defaults and a session bus
 # that know only the recorder program, so no installed browser or file manager can ever start.
-# Usage: run_opening_test.sh TEST_BINARY [GTEST_ARGS...]
+# Usage: run_opening_test.sh [--no-folder-handler] TEST_BINARY [GTEST_ARGS...]
+# --no-folder-handler: a desktop where no program opens folders.
 set -euo pipefail
 
+folder_handler=1
+if [[ $1 == --no-folder-handler ]]; then
+  folder_handler=
+  shift
+fi
 test_binary=$1
 shift
 fixtures=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -35,6 +41,11 @@ install -m 755 "$fixtures/quorvel-opening-recorder" "$root/bin/"
 cp "$fixtures"/quorvel-fixture-*.desktop "$root/data/applications/"
 cp "$fixtures/mimeapps.list" "$root/config/"
 cp "$fixtures/quorvel-fixture-mime.xml" "$root/data/mime/packages/"
+if [[ -z $folder_handler ]]; then
+  sed -i -e 's|inode/directory;||' "$root/data/applications/quorvel-fixture-handler.desktop"
+  sed -i -e '/^inode\/directory=/d' "$root/config/mimeapps.list"
+  export QUORVEL_OPENING_NO_FOLDER_HANDLER=1
+fi
 update-mime-database "$root/data/mime"
 
 dbus-run-session --config-file="$fixtures/session-bus.conf" -- "$test_binary" "$@" &
