@@ -161,7 +161,12 @@ void WorkspaceBridge::startRequest(WorkspaceAction action, const json& value, co
   scheduler_.post([weak = weak_from_this(), request] {
     auto self = weak.lock();
     auto owner = self ? self->owner_.lock() : nullptr;
-    if (!owner) return request->reply.fail("Window closed.");
+    if (!owner) {
+      request->reply.fail("Window closed.");
+      // Still clean up, so a bridge that gets an owner again is not left busy for ever.
+      if (self) self->finishRequest(request->id);
+      return;
+    }
     if (request->action == WorkspaceAction::capture) self->runCapture(request, *owner);
     else self->runChat(request, *owner);
   });

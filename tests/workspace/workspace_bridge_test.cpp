@@ -297,6 +297,7 @@ TEST_F(HeldChatTest, AWindowClosedBeforeTheBodyRunsIsReported) {
   scheduler.runPosted();
   EXPECT_EQ(timeline, (std::vector<json>{{{"reply", failure("Window closed.")}}}));
   EXPECT_TRUE(turns.empty());
+  EXPECT_FALSE(bridge->requestPending());
 }
 
 struct ConversationCase {
