@@ -203,6 +203,17 @@ std::string localizedStandardSortKey(std::string_view s) {
   return key;
 }
 
+std::size_t utf16Length(std::string_view s) {
+  auto n = static_cast<int32_t>(s.size());
+  std::size_t units = 0;
+  for (int32_t i = 0; i < n;) {
+    UChar32 c;
+    U8_NEXT(s.data(), i, n, c);
+    units += c > 0xFFFF ? 2 : 1;
+  }
+  return units;
+}
+
 bool isValidUtf8(std::string_view s) {
   auto n = static_cast<int32_t>(s.size());
   for (int32_t i = 0; i < n;) {

@@ -10,6 +10,8 @@ namespace quorvel::text {
 
 // User-perceived characters (extended grapheme clusters).
 std::size_t characterCount(std::string_view s);
+// UTF-16 code units; an invalid byte counts as one.
+std::size_t utf16Length(std::string_view s);
 // The first n user-perceived characters, and what is left after them.
 std::string prefixCharacters(std::string_view s, std::size_t n);
 std::string dropCharacters(std::string_view s, std::size_t n);

@@ -1,0 +1,207 @@
+#include "assistant/region_capture.h"
+
+#include <gio/gio.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <thread>
+#include <utility>
+
+#include "assistant/ai_failure.h"
+#include "core/files.h"
+#include "core/log.h"
+#include "core/paths.h"
+#include "core/uuid.h"
+
+namespace quorvel {
+
+RegionCaptureFailure RegionCaptureFailure::of(Kind kind) {
+  switch (kind) {
+    case Kind::permission:
+      return {kind, "Allow screen recording for Quorvel in System Settings → Privacy & Security, then try again."};
+    case Kind::capture:
+      return {kind, "Could not capture the selected region. Try again."};
+    case Kind::busy:
+      return {kind, "Finish or cancel the current screen selection first."};
+    case Kind::image:
+      return {kind, AIFailure::image().message()};
+    case Kind::fileSystem:
+      break;
+  }
+  return {Kind::fileSystem, "The file system refused the capture."};
+}
+
+RegionCaptureFailure RegionCaptureFailure::fileSystem(std::string description) {
+  return {Kind::fileSystem, std::move(description)};
+}
+
+// The open selection: its folder, the waiting caller and the running tool.
+struct RegionCapture::Selection {
+  std::string id;
+  std::string folder;
+  std::string file;
+  CancellationToken cancellation;
+  Completion completion;
+  CancellationRegistration onCancel;
+  GSubprocess* process = nullptr;
+  // Cancelling it withdraws the termination watch.
+  GCancellable* watch = nullptr;
+  std::thread waiter;
+  TaskHandle timeout;
+
+  ~Selection() {
+    if (watch) g_cancellable_cancel(watch);
+    if (waiter.joinable()) waiter.join();
+    if (watch) g_object_unref(watch);
+    if (process) g_object_unref(process);
+  }
+};
+
+namespace {
+
+RegionCaptureFailure errnoFailure(const std::string& what) {
+  return RegionCaptureFailure::fileSystem(what + ": " + std::strerror(errno));
+}
+
+}  // namespace
+
+RegionCapture::Invocation RegionCapture::selectionTool(const std::string& file) {
+  return {"maim", {"-s", "-q", file}};
+}
+
+RegionCapture::RegionCapture(Scheduler& scheduler, Permission permission, Permission requestPermission, Command command)
+    : scheduler_(scheduler),
+      permission_(std::move(permission)),
+      requestPermission_(std::move(requestPermission)),
+      command_(std::move(command)) {}
+
+RegionCapture::~RegionCapture() {
+  if (selection_) end(Cancelled{});
+}
+
+void RegionCapture::capture(CancellationToken cancellation, Completion completion) {
+  if (cancellation.isCancelled()) return completion(Cancelled{});
+  if (selection_) return completion(RegionCaptureFailure::of(RegionCaptureFailure::Kind::busy));
+  if (!permission_() && !requestPermission_()) {
+    return completion(RegionCaptureFailure::of(RegionCaptureFailure::Kind::permission));
+  }
+  if (cancellation.isCancelled()) return completion(Cancelled{});
+
+  const std::string folder = paths::joined(g_get_tmp_dir(), "halvane-region-" + randomUUID());
+  if (::mkdir(folder.c_str(), 0700) != 0) return completion(errnoFailure(folder));
+  ::chmod(folder.c_str(), 0700);
+
+  auto selection = std::make_shared<Selection>();
+  selection->id = randomUUID();
+  selection->folder = folder;
+  selection->file = paths::joined(folder, "region.png");
+  selection->cancellation = cancellation;
+  selection->completion = std::move(completion);
+  selection_ = selection;
+
+  // The token may be cancelled on any thread: hop to the main loop and act only for this selection.
+  std::weak_ptr<RegionCapture> weak = weak_from_this();
+  Scheduler& scheduler = scheduler_;
+  const std::string id = selection->id;
+  selection->onCancel = cancellation.onCancel([&scheduler, weak, id] {
+    scheduler.post([weak, id] {
+      auto self = weak.lock();
+      if (self && self->selection_ && self->selection_->id == id) self->end(Cancelled{});
+    });
+  });
+  if (cancellation.isCancelled()) return end(Cancelled{});
+  launch();
+}
+
+void RegionCapture::cancel() { end(Cancelled{}); }
+
+void RegionCapture::launch() {
+  auto selection = selection_;
+  const Invocation invocation = command_(selection->file);
+  std::vector<const char*> argv{invocation.executable.c_str()};
+  for (const auto& argument : invocation.arguments) argv.push_back(argument.c_str());
+  argv.push_back(nullptr);
+
+  GError* error = nullptr;
+  selection->process = g_subprocess_newv(
+      argv.data(), static_cast<GSubprocessFlags>(G_SUBPROCESS_FLAGS_STDOUT_SILENCE | G_SUBPROCESS_FLAGS_STDERR_SILENCE),
+      &error);
+  if (!selection->process) {
+    logLine(std::string("region capture: cannot start the selection tool: ") + error->message);
+    g_error_free(error);
+    return end(RegionCaptureFailure::of(RegionCaptureFailure::Kind::capture));
+  }
+
+  // The termination watch blocks its own thread, then hands the status to the main loop.
+  selection->watch = g_cancellable_new();
+  std::weak_ptr<RegionCapture> weak = weak_from_this();
+  std::weak_ptr<Selection> weakSelection = selection;
+  GSubprocess* process = G_SUBPROCESS(g_object_ref(selection->process));
+  GCancellable* watch = G_CANCELLABLE(g_object_ref(selection->watch));
+  Scheduler& scheduler = scheduler_;
+  selection->waiter = std::thread([&scheduler, weak, weakSelection, process, watch] {
+    const bool exited = g_subprocess_wait(process, watch, nullptr);
+    int status = -1;
+    if (exited && g_subprocess_get_if_exited(process)) status = g_subprocess_get_exit_status(process);
+    g_object_unref(process);
+    g_object_unref(watch);
+    if (!exited) return;
+    scheduler.post([weak, weakSelection, status] {
+      auto self = weak.lock();
+      auto ended = weakSelection.lock();
+      if (self && ended) self->finished(ended, status);
+    });
+  });
+
+  selection->timeout = scheduler_.postAfter(timeLimit, [weak, weakSelection] {
+    auto self = weak.lock();
+    if (self && self->selection_ && self->selection_ == weakSelection.lock()) {
+      self->end(RegionCaptureFailure::of(RegionCaptureFailure::Kind::capture));
+    }
+  });
+}
+
+void RegionCapture::finished(const std::shared_ptr<Selection>& selection, int exitStatus) {
+  if (selection_ != selection) return;
+  if (selection->cancellation.isCancelled()) return end(Cancelled{});
+  if (exitStatus != 0 && exitStatus != 1) return end(RegionCaptureFailure::of(RegionCaptureFailure::Kind::capture));
+
+  struct stat info {};
+  if (::lstat(selection->file.c_str(), &info) != 0) {
+    if (errno == ENOENT) return end(std::optional<ChatImage>());
+    return end(errnoFailure(selection->file));
+  }
+  if (!S_ISREG(info.st_mode) || static_cast<std::uintmax_t>(info.st_size) > maximumFileBytes) {
+    return end(RegionCaptureFailure::of(RegionCaptureFailure::Kind::image));
+  }
+  auto read = files::read(selection->file);
+  if (read.status != files::ReadStatus::ok) return end(errnoFailure(selection->file));
+  try {
+    end(std::optional<ChatImage>(ChatImage(std::move(read.bytes))));
+  } catch (const AIFailure&) {
+    end(RegionCaptureFailure::of(RegionCaptureFailure::Kind::image));
+  }
+}
+
+void RegionCapture::end(RegionCaptureOutcome outcome) {
+  auto selection = std::exchange(selection_, nullptr);
+  if (!selection) return;
+  selection->timeout.cancel();
+  selection->onCancel = {};
+  if (selection->process) {
+    // Withdraw the termination watch first, so this selection's exit is never reported.
+    if (selection->watch) g_cancellable_cancel(selection->watch);
+    g_subprocess_send_signal(selection->process, SIGTERM);  // nothing happens once it has exited
+  }
+  std::error_code ignored;
+  std::filesystem::remove_all(selection->folder, ignored);
+  auto completion = std::exchange(selection->completion, nullptr);
+  selection.reset();
+  if (completion) completion(std::move(outcome));
+}
+
+}  // namespace quorvel

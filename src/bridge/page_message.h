@@ -1,0 +1,32 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+
+namespace quorvel {
+
+// One script message as the web view delivered it, before any check.
+struct PageMessage {
+  // The posted value. The adapter converts it with a depth-bounded reader: pages are outside input.
+  nlohmann::json body;
+  // Whether the main frame of its view sent it.
+  bool mainFrame = false;
+  // The identity of the sending view, compared with the bridge's own view; never dereferenced.
+  const void* view = nullptr;
+  // The sending frame's address, absent when the frame has none.
+  std::optional<std::string> frameAddress;
+};
+
+// An admitted message: its action and its arguments (an object, empty when "value" is not one).
+struct PageEnvelope {
+  std::string action;
+  nlohmann::json value = nlohmann::json::object();
+};
+
+// The transport's checks, in order: main frame, the bridge's own view (two absent views match),
+// the address "about:blank", a non-empty object body with a string "action", a living owner.
+// Absent when any fails; the caller then refuses the message.
+std::optional<PageEnvelope> admitPageMessage(const PageMessage& message, const void* expectedView, bool ownerExists);
+
+}  // namespace quorvel

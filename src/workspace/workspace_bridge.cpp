@@ -1,0 +1,236 @@
+#include "workspace/workspace_bridge.h"
+
+#include <algorithm>
+
+#include "assistant/ai_failure.h"
+#include "assistant/chat_conversation.h"
+#include "core/text.h"
+#include "core/uuid.h"
+#include "workspace/workspace_actions.h"
+#include "workspace/workspace_messages.h"
+
+namespace quorvel {
+namespace {
+
+using nlohmann::json;
+
+constexpr char cancelledMessage[] = "Cancelled. Your draft was kept.";
+constexpr char busyMessage[] = "Another request is running. Cancel it or retry shortly.";
+constexpr std::size_t maximumSpeechTextCharacters = 20'000;
+
+// The page's conversation as chat messages; throws the AIFailure of the first broken rule.
+std::vector<ChatMessage> conversation(const json& value, const std::optional<ChatImage>& held) {
+  auto found = value.find("messages");
+  if (found == value.end() || !found->is_array() || found->size() % 2 == 0 ||
+      found->size() > ChatConversation::maximumMessages ||
+      !std::all_of(found->begin(), found->end(), [](const json& m) { return m.is_object(); })) {
+    throw AIFailure::conversationLimit();
+  }
+  std::vector<ChatMessage> messages;
+  for (std::size_t index = 0; index < found->size(); ++index) {
+    const json& message = (*found)[index];
+    const auto role = index % 2 == 0 ? ChatMessage::Role::user : ChatMessage::Role::assistant;
+    auto sentRole = message.find("role");
+    auto content = message.find("content");
+    if (sentRole == message.end() || !sentRole->is_string() ||
+        sentRole->get_ref<const std::string&>() != roleName(role) || content == message.end() ||
+        !content->is_string()) {
+      throw AIFailure::configuration();
+    }
+    ChatMessage built{role, content->get<std::string>(), std::nullopt};
+    // The page echoes the data URL it was given; the bridge attaches its own copy of the PNG.
+    if (auto image = message.find("image"); image != message.end() && image->is_string()) {
+      if (role != ChatMessage::Role::user || !held || held->dataURL() != image->get_ref<const std::string&>()) {
+        throw AIFailure::image();
+      }
+      built.image = held;
+    }
+    messages.push_back(std::move(built));
+  }
+  return messages;
+}
+
+}  // namespace
+
+// The one asynchronous request: what its body needs after each suspension.
+struct WorkspaceBridge::Request {
+  std::string id;
+  WorkspaceAction action;
+  json value;
+  PageReply reply;
+  CancellationToken cancellation;
+};
+
+WorkspaceBridge::WorkspaceBridge(Scheduler& scheduler, PreferenceStore& workspacePreferences,
+                                 std::shared_ptr<VoiceRecognition> speech, std::shared_ptr<RegionCapture> capture)
+    : scheduler_(scheduler),
+      workspacePreferences_(workspacePreferences),
+      speech_(std::move(speech)),
+      capture_(std::move(capture)),
+      events_(eventName, [this](const std::string& script) {
+        if (auto page = page_.lock()) page->runScript(script);
+      }) {}
+
+void WorkspaceBridge::receive(const PageMessage& message, PageReply reply) {
+  auto page = page_.lock();
+  auto owner = owner_.lock();
+  auto envelope = admitPageMessage(message, page ? page->view() : nullptr, owner != nullptr);
+  if (!envelope) return reply.refuse();
+  auto action = workspaceAction(envelope->action);
+  if (!action) return reply.fail("unsupported");
+  dispatch(*owner, *action, envelope->value, reply);
+}
+
+void WorkspaceBridge::dispatch(WorkspaceOwner& owner, WorkspaceAction action, const json& value,
+                               const PageReply& reply) {
+  WorkspaceSettingsMessages settings{owner, workspacePreferences_, requestPending()};
+  switch (action) {
+    case WorkspaceAction::bootstrap: {
+      reply.ok({{"state", settings.startupState()}});
+      // After the reply, so the page has its start-up state before the first queued event.
+      scheduler_.post([weak = weak_from_this()] {
+        if (auto self = weak.lock()) self->events_.becameReady();
+      });
+      return;
+    }
+    case WorkspaceAction::cancel:
+      cancel();
+      return reply.ok();
+    case WorkspaceAction::route: {
+      const auto& route = value.contains("route") ? value["route"] : json();
+      static const std::vector<std::string> routes{"assistant", "clipboard", "voice", "devices", "settings"};
+      if (!route.is_string() || std::find(routes.begin(), routes.end(), route.get<std::string>()) == routes.end()) {
+        return reply.fail(AIFailure::configuration().message());
+      }
+      route_ = route.get<std::string>();
+      owner.setDeviceEditorVisible(route_ == "devices");
+      return reply.ok();
+    }
+    case WorkspaceAction::speechStart:
+      return startSpeech(value, reply);
+    case WorkspaceAction::speechStop:
+      speech_->stopRecording();
+      return reply.ok();
+    case WorkspaceAction::chat:
+    case WorkspaceAction::capture:
+      return startRequest(action, value, reply);
+    default:
+      if (!settings.answer(action, value, reply)) reply.fail("unsupported");
+  }
+}
+
+void WorkspaceBridge::emit(json event) { events_.emit(std::move(event)); }
+
+void WorkspaceBridge::navigate(const std::string& route, const std::optional<std::string>& draft,
+                               const std::optional<std::string>& action) {
+  json event{{"type", "navigate"}, {"route", route}};
+  if (draft) event["draft"] = *draft;
+  if (action) event["action"] = *action;
+  emit(std::move(event));
+}
+
+void WorkspaceBridge::cancel() {
+  if (pending_) pending_->cancel();
+  capture_->cancel();
+}
+
+void WorkspaceBridge::stopSpeech() { speech_->stopRecording(); }
+
+void WorkspaceBridge::startSpeech(const json& value, const PageReply& reply) {
+  auto language = value.find("language");
+  auto text = value.find("text");
+  if (requestPending() || language == value.end() || !(*language == "en-US" || *language == "zh-CN") ||
+      text == value.end() || !text->is_string() ||
+      text::characterCount(text->get_ref<const std::string&>()) > maximumSpeechTextCharacters) {
+    return reply.fail(AIFailure::configuration().message());
+  }
+  speech_->language = language->get<std::string>();
+  speech_->text = text->get<std::string>();
+  speech_->changed = [weak = weak_from_this()](const std::string& said, const std::string& status, bool recording) {
+    if (auto self = weak.lock()) self->emit({{"type", "speech"}, {"text", said}, {"status", status}, {"recording", recording}});
+  };
+  speech_->start();
+  reply.ok();
+}
+
+void WorkspaceBridge::startRequest(WorkspaceAction action, const json& value, const PageReply& reply) {
+  if (pending_) return reply.fail(busyMessage);
+  auto request = std::make_shared<Request>(Request{randomUUID(), action, value, reply, CancellationToken()});
+  pendingID_ = request->id;
+  pending_ = request->cancellation;
+  scheduler_.post([weak = weak_from_this(), request] {
+    auto self = weak.lock();
+    auto owner = self ? self->owner_.lock() : nullptr;
+    if (!owner) {
+      request->reply.fail("Window closed.");
+      // Still clean up, so a bridge that gets an owner again is not left busy for ever.
+      if (self) self->finishRequest(request->id);
+      return;
+    }
+    if (request->action == WorkspaceAction::capture) self->runCapture(request, *owner);
+    else self->runChat(request, *owner);
+  });
+}
+
+void WorkspaceBridge::runChat(const std::shared_ptr<Request>& request, WorkspaceOwner& owner) {
+  std::vector<ChatMessage> messages;
+  try {
+    messages = conversation(request->value, image_);
+    ChatConversation::validate(messages);
+  } catch (const AIFailure& failure) {
+    request->reply.fail(failure.message());
+    return finishRequest(request->id);
+  }
+  auto completion = [weak = weak_from_this(), request](ChatOutcome outcome) {
+    if (auto* text = std::get_if<std::string>(&outcome); text && !request->cancellation.isCancelled()) {
+      request->reply.ok({{"text", *text}});
+    } else if (auto* failure = std::get_if<AIFailure>(&outcome)) {
+      request->reply.fail(failure->message());
+    } else {
+      request->reply.fail(cancelledMessage);
+    }
+    if (auto self = weak.lock()) self->finishRequest(request->id);
+  };
+  if (responder_) responder_(std::move(messages), request->cancellation, std::move(completion));
+  else owner.aiService().chat(std::move(messages), request->cancellation, std::move(completion));
+}
+
+void WorkspaceBridge::runCapture(const std::shared_ptr<Request>& request, WorkspaceOwner& owner) {
+  owner.hideWorkspaceWindow();
+  capture_->capture(request->cancellation, [weak = weak_from_this(), request](RegionCaptureOutcome outcome) {
+    auto self = weak.lock();
+    if (auto* image = std::get_if<std::optional<ChatImage>>(&outcome)) {
+      if (self) self->image_ = *image;
+      if (request->cancellation.isCancelled()) {
+        request->reply.fail(cancelledMessage);
+      } else {
+        request->reply.ok({{"image", *image ? json((*image)->dataURL()) : json(nullptr)}, {"cancelled", !*image}});
+      }
+    } else if (auto* failure = std::get_if<RegionCaptureFailure>(&outcome)) {
+      request->reply.fail(failure->message);
+    } else {
+      request->reply.fail(cancelledMessage);
+    }
+    if (!self) return;
+    // The window comes back only when the workspace is still on the assistant page.
+    self->scheduler_.post([weak] {
+      auto bridge = weak.lock();
+      auto windowOwner = bridge ? bridge->owner_.lock() : nullptr;
+      if (windowOwner && bridge->route_ == "assistant") windowOwner->showWorkspaceWindow();
+    });
+    self->finishRequest(request->id);
+  });
+}
+
+void WorkspaceBridge::finishRequest(const std::string& id) {
+  // Queued, and only for this request: a late old request never clears a newer one.
+  scheduler_.post([weak = weak_from_this(), id] {
+    auto self = weak.lock();
+    if (self && self->pendingID_ == id) {
+      self->pending_.reset();
+      self->pendingID_.reset();
+    }
+  });
+}
+
+}  // namespace quorvel
