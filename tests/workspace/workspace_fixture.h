@@ -103,7 +103,7 @@ class BridgeFixture {
         captureScript_(std::move(captureScript)) {
     speech = std::make_shared<VoiceRecognition>(
         scheduler, permissions, [this](const std::string&) { return recognizer; }, fakeMicrophone(microphone),
-        AppFolders{folder / "Resources", folder / "data"}, std::make_shared<PreferenceStore>("standard", folder / "standard.json"));
+        AppFolders{folder / "Resources", folder / "data", {}}, std::make_shared<PreferenceStore>("standard", folder / "standard.json"));
     files::writeAtomically(folder.path() / "Resources" / "Info.json",
                            R"({"NSMicrophoneUsageDescription": "m", "NSSpeechRecognitionUsageDescription": "s"})");
     capture = std::make_shared<RegionCapture>(scheduler, RegionCapture::alwaysAllowed, RegionCapture::alwaysAllowed,
