@@ -5,6 +5,7 @@ text stands out from what it is drawn on, light and dark. Started by run_panel_e
 import argparse
 import subprocess
 import sys
+from pathlib import Path
 
 from panel_e2e import NORMAL_HINT, Run, key, type_text, wait_for  # sets up the accessibility bindings
 from gi.repository import Atspi  # noqa: E402  (isort: skip)
@@ -81,6 +82,11 @@ class KeysRun(Run):
         key("ctrl+a", "BackSpace")
         wait_for("the empty panel", lambda: self.desktop.query() == "" and self.panel_box().height == EMPTY_HEIGHT)
 
+    def save_screenshot(self, name):
+        artifacts = Path(self.options.artifacts)
+        artifacts.mkdir(parents=True, exist_ok=True)
+        subprocess.run(["import", "-window", "root", str(artifacts / name)], check=True)
+
     def launched(self):
         return self.launches.read_text().count("launched") if self.launches.exists() else 0
 
@@ -103,6 +109,7 @@ class KeysRun(Run):
         assert self.desktop.field_focused()
         box = self.desktop.field().get_extents(Atspi.CoordType.SCREEN)
         image = screenshot()
+        self.save_screenshot("launcher-placeholder.png")
         background = image[box.y + 1][box.x + box.width - 2]
         ink = sum(1 for y in range(box.y, box.y + box.height) for x in range(box.x, box.x + box.width)
                   if contrast(image[y][x], background) > 1.5)
