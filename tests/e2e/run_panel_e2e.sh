@@ -20,7 +20,7 @@ mkdir -p "$root"/{home,data/applications,config,cache,runtime}
 chmod 700 "$root/runtime"
 export HOME="$root/home" XDG_DATA_HOME="$root/data" XDG_DATA_DIRS="$root/system-data:/usr/share" \
   XDG_CONFIG_HOME="$root/config" XDG_CACHE_HOME="$root/cache" XDG_RUNTIME_DIR="$root/runtime" \
-  NO_AT_BRIDGE=0 GDK_BACKEND=x11 GSETTINGS_BACKEND=memory
+  NO_AT_BRIDGE=0 GDK_BACKEND=x11 GSETTINGS_BACKEND=memory PYTHONDONTWRITEBYTECODE=1
 
 "$here/with_xvfb.sh" dbus-run-session -- /usr/bin/python3 "$here/$script" --quorvel "$quorvel" \
   --holder "$holder" --root "$root" --artifacts "$artifacts" "$@" &
