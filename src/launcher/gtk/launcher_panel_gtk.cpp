@@ -195,9 +195,8 @@ bool LauncherPanel::isKey() const {
 void LauncherPanel::present() {
   GdkDisplay* display = gtk_widget_get_display(window_);
   if (GdkMonitor* monitor = pointerMonitor(display)) {
-    int width = 0;
     int height = 0;
-    gtk_widget_get_size_request(surface_.widget(), &width, &height);
+    gtk_widget_get_size_request(surface_.widget(), nullptr, &height);
     const ScreenRect place = launcher_placement::shown(workArea(monitor), height);
     gtk_window_move(GTK_WINDOW(window_), place.x, place.y);
   }
