@@ -17,6 +17,16 @@ CURLM* multiOf(void* handle) { return static_cast<CURLM*>(handle); }
 
 bool successful(long status) { return status >= 200 && status <= 299; }
 
+// How far an exchange has come; any change counts as activity.
+struct Progress {
+  curl_off_t connected = 0;     // microseconds to the connection, 0 until connected
+  curl_off_t handshaken = 0;    // microseconds to the TLS handshake's end, 0 until done (or plain HTTP)
+  curl_off_t sent = 0;
+  std::size_t headers = 0;
+  curl_off_t received = 0;
+  bool operator==(const Progress&) const = default;
+};
+
 }  // namespace
 
 std::string proxyExceptions() {
@@ -37,6 +47,22 @@ struct HttpExchange::Transfer {
   std::size_t bodyCap = 0;
   HttpReply reply;
   bool stoppedEarly = false;  // the body was no longer wanted: an error status or over the cap
+  std::size_t headerBytes = 0;
+
+  static std::size_t header(char*, std::size_t size, std::size_t count, void* context) {
+    static_cast<Transfer*>(context)->headerBytes += size * count;
+    return size * count;
+  }
+
+  Progress progress() const {
+    Progress progress;
+    curl_easy_getinfo(easy, CURLINFO_CONNECT_TIME_T, &progress.connected);
+    curl_easy_getinfo(easy, CURLINFO_APPCONNECT_TIME_T, &progress.handshaken);
+    curl_easy_getinfo(easy, CURLINFO_SIZE_UPLOAD_T, &progress.sent);
+    curl_easy_getinfo(easy, CURLINFO_SIZE_DOWNLOAD_T, &progress.received);
+    progress.headers = headerBytes;
+    return progress;
+  }
 
   static std::size_t write(char* data, std::size_t size, std::size_t count, void* context) {
     auto* transfer = static_cast<Transfer*>(context);
@@ -104,6 +130,8 @@ ExchangeResult HttpExchange::run() {
   curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
   curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::write);
   curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer);
+  curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Transfer::header);
+  curl_easy_setopt(easy, CURLOPT_HEADERDATA, &transfer);
   curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(limits_.total.count()));
   curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
@@ -114,8 +142,10 @@ ExchangeResult HttpExchange::run() {
   curl_multi_add_handle(multiOf(multi_), easy);
 
   ExchangeResult result = HttpFailure{};
+  // Anything that moves the exchange on restarts the idle clock: the connection and the TLS handshake
+  // completing, request bytes sent, response headers and body bytes received.
   auto lastActivity = Clock::now();
-  curl_off_t lastSent = 0, lastReceived = 0;
+  Progress lastProgress;
   for (;;) {
     int running = 0;
     curl_multi_perform(multiOf(multi_), &running);
@@ -135,13 +165,9 @@ ExchangeResult HttpExchange::run() {
       result = Cancelled{};
       break;
     }
-    curl_off_t sent = 0, received = 0;
-    curl_easy_getinfo(easy, CURLINFO_SIZE_UPLOAD_T, &sent);
-    curl_easy_getinfo(easy, CURLINFO_SIZE_DOWNLOAD_T, &received);
     const auto now = Clock::now();
-    if (sent != lastSent || received != lastReceived) {
-      lastSent = sent;
-      lastReceived = received;
+    if (const Progress progress = transfer.progress(); progress != lastProgress) {
+      lastProgress = progress;
       lastActivity = now;
     }
     const auto idleLeft = limits_.idle - std::chrono::duration_cast<std::chrono::milliseconds>(now - lastActivity);

@@ -32,7 +32,7 @@ struct HttpFailure {
 using ExchangeResult = std::variant<HttpReply, HttpFailure, Cancelled>;
 
 struct HttpLimits {
-  std::chrono::milliseconds idle{60'000};   // longest pause without data
+  std::chrono::milliseconds idle{60'000};   // longest pause without bytes (headers count) or progress
   std::chrono::milliseconds total{65'000};  // the whole exchange
   std::size_t bodyCap = 2'000'000;          // a longer body is cut at bodyCap + 1 bytes
 };

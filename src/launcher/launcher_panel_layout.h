@@ -21,6 +21,7 @@ struct LauncherLayout {
   static constexpr int panelWidth = 640;
   static constexpr int emptyHeight = 132;
   static constexpr int rowHeight = 56;
+  static constexpr int tallestHeight = 496;
   static constexpr std::size_t visibleRows = 7;
 
   int height = emptyHeight;
@@ -41,4 +42,24 @@ struct LauncherLayout {
   static LauncherLayout initial();
 };
 
+// A rectangle on the screen, origin at the top-left (y grows downwards), as the window system gives it.
+struct ScreenRect {
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+  bool operator==(const ScreenRect&) const = default;
+};
+
+// Where the panel goes on a monitor's work area.
+namespace launcher_placement {
+
+// The top-left corner of a panel `height` tall on being shown: centred across, somewhat above the
+// middle, and high enough that the panel grown to its tallest still fits the area.
+ScreenRect shown(const ScreenRect& workArea, int height);
+// The panel at `panel` (already at its new height) keeps its top edge unless that would take it past
+// the bottom of the area; then it moves up just enough.
+ScreenRect grown(const ScreenRect& workArea, const ScreenRect& panel);
+
+}  // namespace launcher_placement
 }  // namespace quorvel

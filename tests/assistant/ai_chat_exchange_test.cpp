@@ -192,6 +192,14 @@ TEST_F(ChatExchangeTest, APauseWithoutDataOverTheIdleLimitEndsTheExchange) {
   EXPECT_TRUE(eventually([] { return ChatServer::disconnects("/stall") == 1; }));
 }
 
+TEST_F(ChatExchangeTest, ResponseHeadersRestartTheIdleClock) {
+  // Headers when the service starts generating, the body when it ends: neither pause reaches the limit,
+  // though the two together do.
+  service->setLimits({.idle = 1s, .total = 20s});
+  useRoute("/late-body/600/600");
+  EXPECT_EQ(turn(question()), ChatOutcome(std::string("late")));
+}
+
 TEST_F(ChatExchangeTest, AnExchangeOverTheTotalLimitEndsEvenWhileDataFlows) {
   service->setLimits({.idle = 5s, .total = 800ms});
   useRoute("/trickle");

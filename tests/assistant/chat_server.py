@@ -2,7 +2,8 @@
 """A loopback chat/completions service for the assistant's tests and benchmark.
 
 The path before "/chat/completions" picks the answer: /echo, /spaces, /length, /empty-choices,
-/blank, /status/<code>, /redirect, /at-cap, /over-cap, /slow, /stall, /trickle, /bench.
+/blank, /status/<code>, /redirect, /at-cap, /over-cap, /slow, /stall, /trickle, /bench,
+/late-body/<ms>/<ms> (headers after the first pause, the body after the second).
 GET /stats answers {"hits": {path: count}, "disconnects": {path: count}}.
 The listening port (and the TLS port, when a certificate is given) go to --port-file.
 """
@@ -137,6 +138,17 @@ class Handler(BaseHTTPRequestHandler):
                 self.wfile.write(b" ")
                 self.wfile.flush()
             self.hold(route, on_tick=one_byte)
+        elif route.startswith("/late-body/"):
+            headers_after, body_after = (int(ms) / 1000 for ms in route.split("/")[2:4])
+            body = reply_body("late")
+            time.sleep(headers_after)
+            self.send_response(200)
+            self.send_header("Content-Type", "application/json")
+            self.send_header("Content-Length", str(len(body)))
+            self.end_headers()
+            self.wfile.flush()
+            time.sleep(body_after)
+            self.wfile.write(body)
         elif route == "/bench":
             self.send(200, BENCH_REPLY)
         else:

@@ -369,7 +369,7 @@ class Run:
         self.stop(holder)
 
     def run(self):
-        cases = [
+        return self.run_cases([
             self.shortcut_toggles_the_panel,
             self.quick_buttons_run_their_commands,
             self.typing_ranks_applications_and_files,
@@ -384,7 +384,10 @@ class Run:
             self.a_second_launch_shows_the_launcher,
             self.a_held_shortcut_is_reported_and_toggle_still_works,
             self.audit_mode_registers_no_shortcut,
-        ]
+        ])
+
+    def run_cases(self, cases):
+        """Starts the program and runs the cases in order; 0 when all pass."""
         try:
             self.prepare()
             self.launch_app("first")

@@ -110,6 +110,34 @@ TEST(LauncherLayoutTest, HeightFollowsRowsAndKeepsTheSearchFieldUnderTheTopEdge)
   }
 }
 
+TEST(LauncherPlacementTest, ShownPanelSitsAboveTheMiddleAndLeavesRoomToGrow) {
+  struct Case {
+    ScreenRect area;
+    int height;
+    ScreenRect expected;
+  };
+  for (const Case& c : {
+           // 1280 x 800: above the centred 334, and the tallest panel (496) still ends inside.
+           Case{{0, 0, 1280, 800}, 132, {320, 201, 640, 132}},
+           // A second monitor to the right with a top bar: its own area counts.
+           Case{{1280, 32, 1920, 1048}, 132, {1920, 316, 640, 132}},
+           // Too short for the centred place: moved up so the grown panel fits.
+           Case{{0, 0, 1024, 560}, 132, {192, 64, 640, 132}},
+           // Shorter than the tallest panel, or narrower than the panel: the top-left corner stays inside.
+           Case{{10, 20, 600, 400}, 160, {10, 20, 640, 160}},
+       }) {
+    SCOPED_TRACE(c.area.y);
+    EXPECT_EQ(launcher_placement::shown(c.area, c.height), c.expected);
+  }
+}
+
+TEST(LauncherPlacementTest, GrowingKeepsTheTopEdgeUnlessThePanelWouldLeaveTheArea) {
+  const ScreenRect area{0, 0, 1280, 800};
+  EXPECT_EQ(launcher_placement::grown(area, {320, 201, 640, 496}), (ScreenRect{320, 201, 640, 496}));
+  // Dragged low by the user, then grown.
+  EXPECT_EQ(launcher_placement::grown(area, {100, 600, 640, 496}), (ScreenRect{100, 304, 640, 496}));
+}
+
 TEST_F(LauncherPanelControllerTest, ShowRendersTheEmptyPanelWithTheNormalHint) {
   controller->showLauncher();
   EXPECT_TRUE(view.visible);

@@ -2,8 +2,13 @@
 
 #include <gtk/gtk.h>
 
+#include <string>
+
 namespace quorvel::launcher_appearance {
 namespace {
+
+// Secondary texts: the label colour dimmed, still at least 4.5:1 on the card and on a selected row.
+constexpr double secondaryOpacity = 0.75;
 
 // Sizes in points are logical pixels here.
 constexpr char sheet[] = R"css(
@@ -22,9 +27,13 @@ constexpr char sheet[] = R"css(
 .quorvel-name { font-size: 14px; font-weight: 500; }
 .quorvel-detail { font-size: 11px; }
 .quorvel-kind { font-size: 10px; }
-.quorvel-hint, .quorvel-empty, .quorvel-detail, .quorvel-kind, .quorvel-secondary { opacity: 0.55; }
 .quorvel-red { color: #ff3b30; }
 scrolledwindow.quorvel-results, .quorvel-results list { background: none; }
+/* A light tint of the accent with the normal text colour: the theme's strong highlight leaves the
+   secondary texts of the row below 4.5:1. */
+.quorvel-results row:selected {
+  background-color: mix(@theme_bg_color, @theme_selected_bg_color, 0.22); color: @theme_fg_color;
+}
 /* A selection that fades in keeps redrawing the list for a while after every keystroke. */
 .quorvel-results row { transition: none; }
 )css";
@@ -35,8 +44,13 @@ void install() {
   static bool installed = false;
   if (installed) return;
   installed = true;
+  char opacity[G_ASCII_DTOSTR_BUF_SIZE];
+  g_ascii_dtostr(opacity, sizeof opacity, secondaryOpacity);  // a point whatever the locale
+  const std::string css = std::string(sheet) +
+                          ".quorvel-hint, .quorvel-empty, .quorvel-detail, .quorvel-kind, .quorvel-secondary "
+                          "{ opacity: " + opacity + "; }\n";
   GtkCssProvider* provider = gtk_css_provider_new();
-  gtk_css_provider_load_from_data(provider, sheet, -1, nullptr);
+  gtk_css_provider_load_from_data(provider, css.c_str(), -1, nullptr);
   gtk_style_context_add_provider_for_screen(gdk_screen_get_default(), GTK_STYLE_PROVIDER(provider),
                                             GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
   g_object_unref(provider);
@@ -57,7 +71,7 @@ GdkRGBA labelColor(GtkWidget* widget) {
 
 GdkRGBA secondaryLabelColor(GtkWidget* widget) {
   GdkRGBA color = labelColor(widget);
-  color.alpha *= 0.55;
+  color.alpha *= secondaryOpacity;
   return color;
 }
 

@@ -45,6 +45,25 @@ LauncherKeyPress::Key keyRole(guint keyval) {
   }
 }
 
+// The monitor that holds the pointer, where the user is looking; the primary one without a pointer.
+GdkMonitor* pointerMonitor(GdkDisplay* display) {
+  GdkSeat* seat = gdk_display_get_default_seat(display);
+  if (GdkDevice* pointer = seat ? gdk_seat_get_pointer(seat) : nullptr) {
+    int x = 0;
+    int y = 0;
+    gdk_device_get_position(pointer, nullptr, &x, &y);
+    if (GdkMonitor* monitor = gdk_display_get_monitor_at_point(display, x, y)) return monitor;
+  }
+  GdkMonitor* monitor = gdk_display_get_primary_monitor(display);
+  return monitor ? monitor : gdk_display_get_monitor(display, 0);
+}
+
+ScreenRect workArea(GdkMonitor* monitor) {
+  GdkRectangle area;
+  gdk_monitor_get_workarea(monitor, &area);
+  return {area.x, area.y, area.width, area.height};
+}
+
 }  // namespace
 
 LauncherPanel::LauncherPanel() {
@@ -79,6 +98,7 @@ LauncherPanel::LauncherPanel() {
 
   dictationButton_ = gtk_button_new();
   gtk_button_set_relief(GTK_BUTTON(dictationButton_), GTK_RELIEF_NONE);
+  gtk_widget_set_focus_on_click(dictationButton_, FALSE);
   dictationImage_ = gtk_image_new();
   gtk_button_set_image(GTK_BUTTON(dictationButton_), dictationImage_);
   gtk_button_set_always_show_image(GTK_BUTTON(dictationButton_), TRUE);
@@ -174,15 +194,11 @@ bool LauncherPanel::isKey() const {
 
 void LauncherPanel::present() {
   GdkDisplay* display = gtk_widget_get_display(window_);
-  GdkMonitor* monitor = gdk_display_get_primary_monitor(display);
-  if (!monitor) monitor = gdk_display_get_monitor(display, 0);
-  if (monitor) {
-    GdkRectangle area;
-    gdk_monitor_get_workarea(monitor, &area);
-    int width = 0;
+  if (GdkMonitor* monitor = pointerMonitor(display)) {
     int height = 0;
-    gtk_widget_get_size_request(surface_.widget(), &width, &height);
-    gtk_window_move(GTK_WINDOW(window_), area.x + (area.width - width) / 2, area.y + (area.height - height) / 2);
+    gtk_widget_get_size_request(surface_.widget(), nullptr, &height);
+    const ScreenRect place = launcher_placement::shown(workArea(monitor), height);
+    gtk_window_move(GTK_WINDOW(window_), place.x, place.y);
   }
   gtk_widget_show(window_);
   // A server timestamp lets the panel take the focus also when asked from another process.
@@ -204,6 +220,7 @@ void LauncherPanel::render(const LauncherPanelContent& content) {
                                      return a.title == b.title && a.detail == b.detail && a.symbol == b.symbol &&
                                             a.destination == b.destination;
                                    });
+  const bool listFocused = keyFocus() == LauncherKeyPress::Focus::list;
   if (!sameRows) {
     for (GtkWidget* row : rows_) gtk_widget_destroy(row);
     rows_.clear();
@@ -214,8 +231,17 @@ void LauncherPanel::render(const LauncherPanelContent& content) {
     }
     shownRows_ = content.rows;
   }
-  if (content.selection && *content.selection < rows_.size())
-    gtk_list_box_select_row(GTK_LIST_BOX(table_), GTK_LIST_BOX_ROW(rows_[*content.selection]));
+  const bool selects = content.selection && *content.selection < rows_.size();
+  if (selects) gtk_list_box_select_row(GTK_LIST_BOX(table_), GTK_LIST_BOX_ROW(rows_[*content.selection]));
+  // New rows replace the focused one: the focus moves to the selected row, or to the field without rows,
+  // so that the keys keep working.
+  if (listFocused && !sameRows) {
+    if (selects) {
+      gtk_widget_grab_focus(rows_[*content.selection]);
+    } else {
+      gtk_entry_grab_focus_without_selecting(GTK_ENTRY(search_));
+    }
+  }
   if (content.emptyText) gtk_label_set_text(GTK_LABEL(emptySearch_), content.emptyText->c_str());
   gtk_widget_set_visible(emptySearch_, content.emptyText.has_value());
   applyLayout(content.layout);
@@ -234,8 +260,17 @@ void LauncherPanel::applyLayout(const LauncherLayout& layout) {
   gtk_widget_set_visible(resultScroll_, layout.resultsVisible);
   surface_.place(emptySearch_, layout.emptyLabel);
   if (!layout.emptyLabelAllowed) gtk_widget_hide(emptySearch_);
-  // The window keeps its top-left corner while its height follows the rows.
+  // The window keeps its top-left corner while its height follows the rows, unless it would leave its
+  // monitor's work area.
   gtk_window_resize(GTK_WINDOW(window_), LauncherLayout::panelWidth, layout.height);
+  if (!isVisible()) return;
+  GdkDisplay* display = gtk_widget_get_display(window_);
+  GdkMonitor* monitor = gdk_display_get_monitor_at_window(display, gtk_widget_get_window(window_));
+  if (!monitor) return;
+  ScreenRect panel{0, 0, LauncherLayout::panelWidth, layout.height};
+  gtk_window_get_position(GTK_WINDOW(window_), &panel.x, &panel.y);
+  const ScreenRect inside = launcher_placement::grown(workArea(monitor), panel);
+  if (inside.y != panel.y) gtk_window_move(GTK_WINDOW(window_), inside.x, inside.y);
 }
 
 std::optional<std::size_t> LauncherPanel::selectedRow() const {
@@ -288,6 +323,10 @@ LauncherKeyPress::Focus LauncherPanel::keyFocus() const {
 gboolean LauncherPanel::onKeyPress(GtkWidget*, GdkEventKey* event, gpointer data) {
   auto* self = static_cast<LauncherPanel*>(data);
   if (!self->controller_) return FALSE;
+  // In the list, Return and the arrows are the panel's; GTK would also open the focused row on Space.
+  if ((event->keyval == GDK_KEY_space || event->keyval == GDK_KEY_KP_Space) &&
+      self->keyFocus() == LauncherKeyPress::Focus::list)
+    return TRUE;
   // Runs before the focused widget sees the key; unhandled keys go on to it.
   return self->controller_->handleKey({keyRole(event->keyval), (event->state & GDK_CONTROL_MASK) != 0,
                                        self->composing_, self->keyFocus()});

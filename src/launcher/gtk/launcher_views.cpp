@@ -13,6 +13,7 @@ namespace {
 namespace appearance = launcher_appearance;
 
 constexpr char titleKey[] = "quorvel-title";
+constexpr char placeholderKey[] = "quorvel-placeholder";
 constexpr int glyphSize = 28;
 
 void roundedRectangle(cairo_t* cairo, double x, double y, double width, double height, double radius) {
@@ -22,6 +23,14 @@ void roundedRectangle(cairo_t* cairo, double x, double y, double width, double h
   cairo_arc(cairo, x + radius, y + height - radius, radius, M_PI / 2, M_PI);
   cairo_arc(cairo, x + radius, y + radius, radius, M_PI, 3 * M_PI / 2);
   cairo_close_path(cairo);
+}
+
+// File names need not be UTF-8: the label and the accessible name show the same repaired text.
+std::string displayable(const std::string& text) {
+  gchar* valid = g_utf8_make_valid(text.c_str(), static_cast<gssize>(text.size()));
+  std::string repaired(valid);
+  g_free(valid);
+  return repaired;
 }
 
 void setSource(cairo_t* cairo, const GdkRGBA& color, double alpha) {
@@ -52,6 +61,23 @@ gboolean drawActionButton(GtkWidget* button, cairo_t* cairo, gpointer) {
     cairo_stroke(cairo);
   }
   return TRUE;  // no bezel: the drawing above is the whole button
+}
+
+// The placeholder, drawn where the text would start whenever the field is empty (nothing composed either).
+gboolean drawPlaceholder(GtkWidget* field, cairo_t* cairo, gpointer) {
+  PangoLayout* text = gtk_entry_get_layout(GTK_ENTRY(field));
+  if (pango_layout_get_character_count(text) > 0) return FALSE;
+  int x = 0;
+  int y = 0;
+  gtk_entry_get_layout_offsets(GTK_ENTRY(field), &x, &y);
+  const auto* placeholder = static_cast<const char*>(g_object_get_data(G_OBJECT(field), placeholderKey));
+  PangoLayout* layout = gtk_widget_create_pango_layout(field, placeholder);
+  const GdkRGBA color = appearance::secondaryLabelColor(field);
+  setSource(cairo, color, color.alpha);
+  cairo_move_to(cairo, x, y);
+  pango_cairo_show_layout(cairo, layout);
+  g_object_unref(layout);
+  return FALSE;
 }
 
 // The row's own icon (new reference), or null when only its symbol can stand for it.
@@ -159,7 +185,9 @@ GtkWidget* makeSearchField(const char* placeholder) {
   // The magnifier goes; the clear button keeps its place at the right.
   gtk_entry_set_icon_from_icon_name(GTK_ENTRY(field), GTK_ENTRY_ICON_PRIMARY, nullptr);
   gtk_entry_set_has_frame(GTK_ENTRY(field), FALSE);
-  gtk_entry_set_placeholder_text(GTK_ENTRY(field), placeholder);
+  // GTK shows its placeholder only while the entry is unfocused, and this field always has the focus.
+  g_object_set_data_full(G_OBJECT(field), placeholderKey, g_strdup(placeholder), g_free);
+  g_signal_connect_after(field, "draw", G_CALLBACK(drawPlaceholder), nullptr);
   gtk_style_context_add_class(gtk_widget_get_style_context(field), appearance::searchClass);
   setAccessibleName(field, placeholder);
   return field;
@@ -168,6 +196,8 @@ GtkWidget* makeSearchField(const char* placeholder) {
 GtkWidget* makeActionButton(const std::string& title) {
   GtkWidget* button = gtk_button_new();
   gtk_button_set_relief(GTK_BUTTON(button), GTK_RELIEF_NONE);
+  // A click leaves the keys with the search field.
+  gtk_widget_set_focus_on_click(button, FALSE);
   gtk_style_context_add_class(gtk_widget_get_style_context(button), appearance::actionClass);
   g_object_set_data_full(G_OBJECT(button), titleKey, g_strdup(title.c_str()), g_free);
   setAccessibleName(button, title);
@@ -184,8 +214,10 @@ GtkWidget* makeActionButton(const std::string& title) {
 GtkWidget* makeResultCell(const LauncherResult& result, LauncherIconCache& icons) {
   GtkWidget* row = gtk_list_box_row_new();
   gtk_widget_set_size_request(row, -1, LauncherLayout::rowHeight);
-  setAccessibleName(row, result.title);
-  atk_object_set_description(gtk_widget_get_accessible(row), result.detail.c_str());
+  const std::string title = displayable(result.title);
+  const std::string detailText = displayable(result.detail);
+  setAccessibleName(row, title);
+  atk_object_set_description(gtk_widget_get_accessible(row), detailText.c_str());
 
   GtkWidget* glyph = gtk_image_new();
   if (GIcon* icon = ownIcon(result, icons)) {
@@ -200,8 +232,8 @@ GtkWidget* makeResultCell(const LauncherResult& result, LauncherIconCache& icons
   gtk_widget_set_margin_start(glyph, 12);
 
   // Long names and paths give way first; the kind label always stays whole.
-  GtkWidget* name = makeLabel(result.title, appearance::nameClass, PANGO_ELLIPSIZE_END);
-  GtkWidget* detail = makeLabel(result.detail, appearance::detailClass, PANGO_ELLIPSIZE_MIDDLE);
+  GtkWidget* name = makeLabel(title, appearance::nameClass, PANGO_ELLIPSIZE_END);
+  GtkWidget* detail = makeLabel(detailText, appearance::detailClass, PANGO_ELLIPSIZE_MIDDLE);
   GtkWidget* kind = makeLabel(result.kind(), appearance::kindClass, PANGO_ELLIPSIZE_NONE);
   gtk_widget_set_valign(kind, GTK_ALIGN_CENTER);
   gtk_widget_set_margin_end(kind, 12);
