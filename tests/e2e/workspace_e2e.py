@@ -79,8 +79,8 @@ class PageServer:
     def wait_report(self, kind, after=0):
         """The first report of this kind with a sequence number above `after`."""
         return wait_for(f"the page's {kind} report",
-                        lambda: next((r for r in self.ordered() if r["kind"] == kind and r["sequence"] > after),
-                                     None))
+                        lambda: next((r for r in self.ordered() if r["kind"] == kind and r["sequence"] > after), None),
+                        timeout=30)
 
     def last_sequence(self):
         reports = self.ordered()
@@ -351,6 +351,8 @@ class Run:
             return 0
         except Exception:
             traceback.print_exc()
+            if getattr(self, "app", None) is not None and self.app.poll() is not None:
+                print(f"the program ended with status {self.app.returncode}", file=sys.stderr)
             log = self.root / "quorvel.log"
             if log.exists():
                 print("--- program log ---\n" + log.read_text(), file=sys.stderr)

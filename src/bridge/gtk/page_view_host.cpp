@@ -107,15 +107,18 @@ std::optional<PageMessage> readStamped(JSCValue* value, const void* view) {
 // Sends one answer in the context the request's value came from: a fresh context per reply can crash.
 PageReply::Sink replySink(JSCValue* value, WebKitScriptMessageReply* reply) {
   struct Held {
-    JSCContext* context;
-    WebKitScriptMessageReply* reply;
+    Held(JSCContext* c, WebKitScriptMessageReply* r)
+        : context(JSC_CONTEXT(g_object_ref(c))), reply(webkit_script_message_reply_ref(r)) {}
     ~Held() {
       g_object_unref(context);
       webkit_script_message_reply_unref(reply);
     }
+    Held(const Held&) = delete;
+    Held& operator=(const Held&) = delete;
+    JSCContext* context;
+    WebKitScriptMessageReply* reply;
   };
-  auto held = std::make_shared<Held>(
-      Held{JSC_CONTEXT(g_object_ref(jsc_value_get_context(value))), webkit_script_message_reply_ref(reply)});
+  auto held = std::make_shared<Held>(jsc_value_get_context(value), reply);
   return [held](PageAnswer answer) {
     if (!answer.result) {
       webkit_script_message_reply_return_error_message(held->reply, answer.error.value_or("").c_str());
