@@ -17,7 +17,7 @@ from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).parent))
-from panel_e2e import Desktop, key, type_text, wait_for  # noqa: E402
+from panel_e2e import Atspi, Desktop, key, type_text, wait_for  # noqa: E402
 
 HERE = Path(__file__).parent
 APP_ID = "app.quorvel.Quorvel"
@@ -205,8 +205,14 @@ class Run:
               if (event.source === frame.contentWindow) resolve(event.data);
             });
             setTimeout(() => resolve({error: 'no answer from the frame'}), 10000);
-            frame.srcdoc = "<script>window.webkit.messageHandlers.workspace.postMessage({action: 'snippets.read'})" +
-              ".then((result) => parent.postMessage({result}, '*'), (error) => parent.postMessage({error: error.message}, '*'))<\/script>";
+            // Only about:blank may load, so the frame gets its script written into it.
+            frame.addEventListener('load', () => {
+              const script = frame.contentDocument.createElement('script');
+              script.textContent = "window.webkit.messageHandlers.workspace.postMessage({action: 'snippets.read'})" +
+                ".then((result) => parent.postMessage({result}, '*'), (error) => parent.postMessage({error: error.message}, '*'))";
+              frame.contentDocument.body.appendChild(script);
+            });
+            frame.src = 'about:blank';
             document.body.appendChild(frame);
           });
           history.pushState(null, '', '#elsewhere');
@@ -250,9 +256,11 @@ class Run:
         self.page.run("window.quorvelTest.report('marker', null)")
         marker = self.page.wait_report("marker", before)
         assert self.page.events_after(before) == [], self.page.events_after(before)
-        key("Return")
-        wait_for("the dialog closed", lambda: self.desktop.find(lambda n: n.get_name() == REFUSAL) is None)
         assert marker
+        dialog = self.desktop.find(lambda n: n.get_name() == REFUSAL).get_parent()
+        ok = self.desktop.find(lambda n: n.get_role() == Atspi.Role.PUSH_BUTTON, dialog.get_parent())
+        ok.do_action(0)
+        wait_for("the dialog closed", lambda: self.desktop.find(lambda n: n.get_name() == REFUSAL) is None)
 
     def cancel_ends_a_chat(self):
         before = self.page.last_sequence()
@@ -351,6 +359,8 @@ class Run:
             return 0
         except Exception:
             traceback.print_exc()
+            print("page reports:", [(r["sequence"], r["kind"], r["payload"]) for r in self.page.ordered()][-12:],
+                  file=sys.stderr)
             if getattr(self, "app", None) is not None and self.app.poll() is not None:
                 print(f"the program ended with status {self.app.returncode}", file=sys.stderr)
             log = self.root / "quorvel.log"

@@ -13,7 +13,10 @@ namespace quorvel {
 namespace {
 
 constexpr char actionName[] = "selected-text";
-constexpr char parameterType[] = "(msms)";
+// Text and word; an absent one travels as "", which the handler's rules treat alike (no text is
+// refused like empty text, no word picks the clipboard like an unknown one). Maybe types are no
+// D-Bus signatures, so the exported action could not be described with them.
+constexpr char parameterType[] = "(ss)";
 // Far beyond 20,000 characters: a longer input is refused as a whole rather than read to the end.
 constexpr std::size_t inputLimit = 8 * 1024 * 1024;
 
@@ -46,8 +49,7 @@ std::optional<std::string> readPrimarySelection() {
 }
 
 GVariant* parameterFor(const SelectedText& selected) {
-  return g_variant_new(parameterType, selected.text ? selected.text->c_str() : nullptr,
-                       selected.word ? selected.word->c_str() : nullptr);
+  return g_variant_new(parameterType, selected.text.value_or("").c_str(), selected.word.value_or("").c_str());
 }
 
 void showRefusal(const std::string& message) {
@@ -65,10 +67,8 @@ void onSelectedText(GSimpleAction*, GVariant* parameter, gpointer data) {
   if (!target || !parameter) return;
   const gchar* text = nullptr;
   const gchar* word = nullptr;
-  g_variant_get(parameter, "(&ms&ms)", &text, &word);
-  SelectedText selected;
-  if (text) selected.text = text;
-  if (word) selected.word = word;
+  g_variant_get(parameter, "(&s&s)", &text, &word);
+  SelectedText selected{text, word};
   deliverSelectedText(*target, selected);
 }
 

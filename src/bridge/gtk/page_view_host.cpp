@@ -169,8 +169,12 @@ void PageViewHost::loadHtml(const std::string& html) { webkit_web_view_load_html
 
 bool PageViewHost::runScript(const std::string& script) {
   if (!view_) return false;
-  webkit_web_view_evaluate_javascript(view_, script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr,
-                                      nullptr, nullptr, nullptr);
+  // A reply settles the page's promise in microtasks that only run after the script evaluated next, so
+  // the script waits for a task of its own: a reply sent before it reaches the page first.
+  const std::string deferred = "(() => { const channel = new MessageChannel(); channel.port1.onmessage = () => "
+                               "(0, eval)(" + jsString(script) + "); channel.port2.postMessage(null); })()";
+  webkit_web_view_evaluate_javascript(view_, deferred.c_str(), static_cast<gssize>(deferred.size()), nullptr,
+                                      nullptr, nullptr, nullptr, nullptr);
   return true;
 }
 
