@@ -257,9 +257,10 @@ class Run:
         marker = self.page.wait_report("marker", before)
         assert self.page.events_after(before) == [], self.page.events_after(before)
         assert marker
-        dialog = self.desktop.find(lambda n: n.get_name() == REFUSAL).get_parent()
-        ok = self.desktop.find(lambda n: n.get_role() == Atspi.Role.PUSH_BUTTON, dialog.get_parent())
-        ok.do_action(0)
+        dialog = self.desktop.find(lambda n: n.get_name() == REFUSAL)
+        while dialog.get_role() not in (Atspi.Role.ALERT, Atspi.Role.DIALOG, Atspi.Role.FRAME):
+            dialog = dialog.get_parent()
+        self.desktop.find(lambda n: n.get_role() == Atspi.Role.PUSH_BUTTON, dialog).do_action(0)
         wait_for("the dialog closed", lambda: self.desktop.find(lambda n: n.get_name() == REFUSAL) is None)
 
     def cancel_ends_a_chat(self):
