@@ -66,6 +66,23 @@ std::string pageShim(const std::string& handler) {
 })();)JS";
 }
 
+// A reply settles the page's promise in microtasks that only run after the script evaluated next, so
+// scripts run in tasks of their own, in order, through one message port: a reply sent before a script
+// reaches the page first.
+constexpr char laterRunner[] = "__quorvelRunLater";
+
+std::string laterRunnerScript() {
+  return std::string(R"JS((() => {
+  const channel = new MessageChannel();
+  const scripts = [];
+  channel.port1.onmessage = () => (0, eval)(scripts.shift());
+  Object.defineProperty(window, ')JS") + laterRunner + R"JS(', {value: (script) => {
+    scripts.push(script);
+    channel.port2.postMessage(null);
+  }});
+})();)JS";
+}
+
 void addScript(WebKitUserContentManager* manager, const std::string& source, const char* world) {
   WebKitUserScript* script =
       world ? webkit_user_script_new_for_world(source.c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
@@ -137,6 +154,7 @@ PageViewHost::PageViewHost(WebKitWebContext* context, std::string handlerName, M
                            NavigationPolicy mayLoad)
     : handlerName_(std::move(handlerName)), handler_(std::move(handler)), mayLoad_(std::move(mayLoad)) {
   WebKitUserContentManager* manager = webkit_user_content_manager_new();
+  addScript(manager, laterRunnerScript(), nullptr);
   if (!handlerName_.empty()) {
     addScript(manager, stampingScript(handlerName_), bridgeWorld);
     addScript(manager, pageShim(handlerName_), nullptr);
@@ -169,10 +187,7 @@ void PageViewHost::loadHtml(const std::string& html) { webkit_web_view_load_html
 
 bool PageViewHost::runScript(const std::string& script) {
   if (!view_) return false;
-  // A reply settles the page's promise in microtasks that only run after the script evaluated next, so
-  // the script waits for a task of its own: a reply sent before it reaches the page first.
-  const std::string deferred = "(() => { const channel = new MessageChannel(); channel.port1.onmessage = () => "
-                               "(0, eval)(" + jsString(script) + "); channel.port2.postMessage(null); })()";
+  const std::string deferred = std::string("window.") + laterRunner + "(" + jsString(script) + ")";
   webkit_web_view_evaluate_javascript(view_, deferred.c_str(), static_cast<gssize>(deferred.size()), nullptr,
                                       nullptr, nullptr, nullptr, nullptr);
   return true;
