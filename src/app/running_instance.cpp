@@ -18,9 +18,16 @@ std::string objectPath(const std::string& applicationID) {
   return path;
 }
 
+// The action's parameter list: none, or the one parameter boxed as a variant.
+GVariant* parameters(GVariant* parameter) {
+  GVariant* boxed = parameter ? g_variant_new_variant(parameter) : nullptr;
+  return g_variant_new_array(G_VARIANT_TYPE_VARIANT, &boxed, boxed ? 1 : 0);
+}
+
 }  // namespace
 
-bool activateInRunningInstance(const std::string& applicationID, const std::string& action) {
+bool activateInRunningInstance(const std::string& applicationID, const std::string& action, GVariant* parameter) {
+  g_autoptr(GVariant) held = parameter ? g_variant_ref_sink(parameter) : nullptr;
   if (!sessionBusKnown()) return false;
   g_autoptr(GError) error = nullptr;
   g_autoptr(GDBusConnection) bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
@@ -28,7 +35,7 @@ bool activateInRunningInstance(const std::string& applicationID, const std::stri
   // Not auto-started: with no instance the caller starts the program itself, with its own options.
   g_autoptr(GVariant) reply = g_dbus_connection_call_sync(
       bus, applicationID.c_str(), objectPath(applicationID).c_str(), "org.gtk.Actions", "Activate",
-      g_variant_new("(s@av@a{sv})", action.c_str(), g_variant_new_array(G_VARIANT_TYPE_VARIANT, nullptr, 0),
+      g_variant_new("(s@av@a{sv})", action.c_str(), parameters(held),
                     g_variant_new_array(G_VARIANT_TYPE("{sv}"), nullptr, 0)), nullptr, G_DBUS_CALL_FLAGS_NO_AUTO_START,
       -1, nullptr, &error);
   if (!reply && !g_error_matches(error, G_DBUS_ERROR, G_DBUS_ERROR_SERVICE_UNKNOWN) &&

@@ -6,6 +6,8 @@
 
 #include "app/application_scan.h"
 #include "app/preferences.h"
+#include "app/text_service.h"
+#include "assistant/region_capture.h"
 #include "assistant/ai_settings_file.h"
 #include "core/log.h"
 #include "core/paths.h"
@@ -14,6 +16,8 @@
 #include "launcher/launcher_panel_controller.h"
 #include "launcher/gtk/launcher_panel_gtk.h"
 #include "voice/desktop_voice.h"
+#include "workspace/gtk/workspace_window.h"
+#include "workspace/workspace_bridge.h"
 
 namespace quorvel {
 
@@ -26,7 +30,10 @@ AppDelegate::AppDelegate(GtkApplication* application, std::vector<std::string> a
       launcherDictation_(makeDesktopLauncherDictation(scheduler_)),
       filenameSearch_(scheduler_, makeFilenameQueryFactory(scheduler_, auditSearchFixture(),
                                                            chooseStore(PreferenceHandle::workspace))),
-      ai_(scheduler_, aiSettingsFileForEnvironment()) {}
+      ai_(scheduler_, aiSettingsFileForEnvironment()),
+      workspaceBridge_(std::make_shared<WorkspaceBridge>(scheduler_, WorkspacePreferences::defaults(),
+                                                         makeDesktopVoiceRecognition(scheduler_),
+                                                         std::make_shared<RegionCapture>(scheduler_))) {}
 
 AppDelegate::~AppDelegate() = default;
 
@@ -48,7 +55,7 @@ void AppDelegate::applicationDidFinishLaunching() {
   };
   status_ = std::make_unique<StatusMenu>(StatusMenu::Actions{
       .openSearch = holdingWeakly(&AppDelegate::openSearch),
-      .showSettings = nullptr,
+      .showSettings = holdingWeakly(&AppDelegate::showSettings),
       .showSetup = nullptr,
       .quit = [application = application_] { g_application_quit(G_APPLICATION(application)); },
   });
@@ -61,6 +68,9 @@ void AppDelegate::applicationDidFinishLaunching() {
     if (auto self = weak.lock()) self->launcherController_->filenameSearchChanged();
   };
 
+  logLine("makeSettings");
+  makeMainWindow();
+
   // The launcher's key handler comes with its panel.
   if (!auditing()) {
     shortcut_ = std::make_unique<GlobalShortcut>(holdingWeakly(&AppDelegate::toggleLauncher));
@@ -71,6 +81,7 @@ void AppDelegate::applicationDidFinishLaunching() {
   }
 
   logLine("settings ready");
+  if (hasArgument("--narrow")) mainWindow_->setNarrow();
   if (hasArgument("--settings")) {
     showSettings();
   } else {
@@ -82,6 +93,12 @@ void AppDelegate::makeLauncher() {
   launcher_ = std::make_unique<LauncherPanel>();
   LauncherPanelController::Shell shell;
   shell.showSettings = [this] { showSettings(); };
+  shell.hideWorkspace = [this] {
+    if (mainWindow_) mainWindow_->hide();
+  };
+  shell.showWorkspace = [this](const LauncherPanelController::WorkspaceRequest& request) {
+    if (const auto route = workspaceRouteForPage(request.page)) showWorkspace(*route, request.draft, request.action);
+  };
   LauncherPanelController::Options options;
   options.auditing = auditing();
   options.searchFiles = !auditing() || auditSearchFixture().has_value();
@@ -110,13 +127,107 @@ void AppDelegate::dismissLauncher() {
   if (launcherController_) launcherController_->dismissLauncher();
 }
 
-// The workspace window is not built yet: until it is, settings only close the launcher.
-void AppDelegate::showSettings() { dismissLauncher(); }
+void AppDelegate::makeMainWindow() {
+  std::weak_ptr<WorkspaceBridge> bridge = workspaceBridge_;
+  std::weak_ptr<AppDelegate> weak = weak_from_this();
+  mainWindow_ = std::make_shared<WorkspaceWindow>(
+      paths::parent(root_),
+      [bridge](const PageMessage& message, PageReply reply) {
+        if (auto target = bridge.lock()) target->receive(message, std::move(reply));
+      },
+      [weak] {
+        if (auto self = weak.lock()) self->workspaceWindowWillClose();
+      });
+  workspaceBridge_->setOwner(std::static_pointer_cast<WorkspaceOwner>(shared_from_this()));
+  workspaceBridge_->setPage(std::static_pointer_cast<WorkspacePage>(mainWindow_));
+}
+
+void AppDelegate::selectPage(WorkspaceRoute route) {
+  const auto page = pageRoute(route);
+  if (!page) {
+    openSearch();
+    return;
+  }
+  activeRoute_ = route;
+  workspaceBridge_->cancel();
+  workspaceBridge_->stopSpeech();
+  mainWindow_->setDeviceEditorVisible(route == WorkspaceRoute::devices);
+  workspaceBridge_->setRoute(std::string(*page));
+  workspaceBridge_->navigate(std::string(*page));
+}
+
+void AppDelegate::showWorkspace(WorkspaceRoute route, const std::optional<std::string>& draft,
+                                const std::optional<std::string>& action) {
+  dismissLauncher();
+  selectPage(route);
+  // An action without a draft is not sent.
+  if (draft) workspaceBridge_->navigate(workspaceBridge_->route(), draft, action);
+  mainWindow_->present();
+}
+
+void AppDelegate::showSettings() {
+  dismissLauncher();
+  selectPage(WorkspaceRoute::settings);
+  mainWindow_->present(true);
+}
+
+void AppDelegate::showDeviceSettings() {
+  dismissLauncher();
+  selectPage(WorkspaceRoute::devices);
+  mainWindow_->present();
+}
+
+std::optional<std::string> AppDelegate::selectedText(const std::optional<std::string>& text,
+                                                     const std::optional<std::string>& word) {
+  const auto destination = selectedTextDestination(text, word);
+  if (const auto* error = std::get_if<std::string_view>(&destination)) return std::string(*error);
+  const auto& chosen = std::get<SelectedTextDestination>(destination);
+  dismissLauncher();
+  selectPage(chosen.route);
+  workspaceBridge_->navigate(workspaceBridge_->route(), chosen.draft, chosen.action);
+  mainWindow_->present();
+  return std::nullopt;
+}
+
+void AppDelegate::workspaceWindowWillClose() {
+  workspaceBridge_->cancel();
+  workspaceBridge_->stopSpeech();
+}
+
+std::string AppDelegate::clipboardText() {
+  gchar* text = gtk_clipboard_wait_for_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD));
+  std::string result = text ? text : "";
+  g_free(text);
+  return result;
+}
+
+void AppDelegate::setClipboardText(const std::string& text) {
+  gtk_clipboard_set_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD), text.data(), static_cast<gint>(text.size()));
+}
+
+void AppDelegate::chooseFolders(std::function<void(std::optional<std::vector<std::string>>)> done) {
+  mainWindow_->chooseFolders(std::move(done));
+}
+
+void AppDelegate::stopFileSearch() { filenameSearch_.cancel(); }
+
+void AppDelegate::setDeviceEditorVisible(bool visible) { mainWindow_->setDeviceEditorVisible(visible); }
+
+// Palettes and appearance are applied by the appearance layer; until it exists the page sees no palettes.
+std::vector<std::string> AppDelegate::paletteIDs() { return {}; }
+std::string AppDelegate::selectedPaletteID() { return ""; }
+void AppDelegate::applyAppearance(const std::string&) {}
+
+void AppDelegate::hideWorkspaceWindow() { mainWindow_->hide(); }
+
+void AppDelegate::showWorkspaceWindow() { mainWindow_->present(); }
 
 void AppDelegate::applicationWillTerminate() {
   launcherDictation_.cancel();
   launcherActions_.cancel();
   filenameSearch_.cancel();
+  workspaceBridge_->cancel();
+  workspaceBridge_->stopSpeech();
 }
 
 }  // namespace quorvel

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,8 @@
 #include "launcher/filename_search.h"
 #include "launcher/launcher_actions.h"
 #include "launcher/launcher_panel_dictation_voice.h"
+#include "workspace/workspace_owner.h"
+#include "workspace/workspace_route.h"
 
 typedef struct _GtkApplication GtkApplication;
 
@@ -20,13 +24,15 @@ namespace quorvel {
 class GlobalShortcut;
 class LauncherPanel;
 class LauncherPanelController;
+class WorkspaceBridge;
+class WorkspaceWindow;
 
 // The composition root: owns every long-lived service, runs the start-up sequence and tears work
 // down when windows close and when the application ends. Main thread only.
-class AppDelegate : public std::enable_shared_from_this<AppDelegate> {
+class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public WorkspaceOwner {
  public:
   AppDelegate(GtkApplication* application, std::vector<std::string> arguments);
-  ~AppDelegate();
+  ~AppDelegate() override;
   AppDelegate(const AppDelegate&) = delete;
   AppDelegate& operator=(const AppDelegate&) = delete;
 
@@ -35,7 +41,7 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate> {
   void applicationShouldHandleReopen();
   void applicationWillTerminate();
 
-  void openSearch();
+  void openSearch() override;
   void backToSearch() { openSearch(); }
 
   void showLauncher();
@@ -43,6 +49,31 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate> {
   void toggleLauncher();
   void dismissLauncher();
   void showSettings();
+
+  // The workspace window and its pages.
+  void selectPage(WorkspaceRoute route);
+  void showWorkspace(WorkspaceRoute route, const std::optional<std::string>& draft,
+                     const std::optional<std::string>& action);
+  void showDeviceSettings();
+  // The text service: text selected elsewhere, with its word; the error text when it is refused.
+  std::optional<std::string> selectedText(const std::optional<std::string>& text,
+                                          const std::optional<std::string>& word);
+  // The user closed the workspace window.
+  void workspaceWindowWillClose();
+
+  // What the workspace bridge asks of the application.
+  AIService& aiService() override { return ai_; }
+  PreferenceStore& webPreferences() override { return *webPreferences_; }
+  std::string clipboardText() override;
+  void setClipboardText(const std::string& text) override;
+  void chooseFolders(std::function<void(std::optional<std::vector<std::string>>)> done) override;
+  void stopFileSearch() override;
+  void setDeviceEditorVisible(bool visible) override;
+  std::vector<std::string> paletteIDs() override;
+  std::string selectedPaletteID() override;
+  void applyAppearance(const std::string& mode) override;
+  void hideWorkspaceWindow() override;
+  void showWorkspaceWindow() override;
 
   bool auditing() const;
   bool hasArgument(const std::string& argument) const;
@@ -63,8 +94,12 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate> {
   std::unique_ptr<LauncherPanel> launcher_;
   std::unique_ptr<LauncherPanelController> launcherController_;
   std::unique_ptr<GlobalShortcut> shortcut_;
+  std::shared_ptr<WorkspaceBridge> workspaceBridge_;
+  std::shared_ptr<WorkspaceWindow> mainWindow_;
+  WorkspaceRoute activeRoute_ = WorkspaceRoute::settings;
 
   void makeLauncher();
+  void makeMainWindow();
 };
 
 }  // namespace quorvel

@@ -2,11 +2,13 @@
 
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/command_line.h"
 #include "app/gtk/app_delegate.h"
+#include "app/gtk/selected_text_entry.h"
 #include "app/query_entry.h"
 #include "app/running_instance.h"
 #include "core/build_config.h"
@@ -18,6 +20,8 @@ struct Launch {
   std::vector<std::string> arguments;
   std::shared_ptr<quorvel::AppDelegate> delegate;
   bool launched = false;
+  // Text handed over by `--selected-text` when no instance was running: applied once launched.
+  std::optional<quorvel::SelectedText> selectedText;
 };
 
 void onStartup(GApplication* application, gpointer data) {
@@ -36,6 +40,7 @@ void onActivate(GApplication*, gpointer data) {
   }
   launch->launched = true;
   launch->delegate->applicationDidFinishLaunching();
+  if (launch->selectedText) quorvel::deliverSelectedText(*launch->delegate, *launch->selectedText);
 }
 
 void onShutdown(GApplication*, gpointer data) {
@@ -88,6 +93,9 @@ int runApplication(Launch& launch, char* programName) {
   g_signal_connect(toggle, "activate", G_CALLBACK(onToggle), &launch);
   g_action_map_add_action(G_ACTION_MAP(application), G_ACTION(toggle));
   g_object_unref(toggle);
+  quorvel::addSelectedTextAction(G_ACTION_MAP(application), [&launch]() -> quorvel::AppDelegate* {
+    return launch.launched ? launch.delegate.get() : nullptr;
+  });
   if (!busKnown) {
     // Without a session bus the instance stays private: an address that fails at once keeps GIO from
     // autolaunching a bus (seconds of waiting, and a daemon that outlives the program) while it registers.
@@ -104,7 +112,8 @@ int runApplication(Launch& launch, char* programName) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  Launch launch{std::vector<std::string>(argv, argv + argc), nullptr, false};
+  Launch launch{std::vector<std::string>(argv, argv + argc), nullptr, false, std::nullopt};
+  bool displayOpen = false;
   const auto line = quorvel::CommandLine::parse(launch.arguments);
   using Mode = quorvel::CommandLine::Mode;
   if (line.error) {
@@ -121,8 +130,11 @@ int main(int argc, char** argv) {
     case Mode::query:
       return quorvel::runQuery(line.query, std::cout);
     case Mode::selectedText:
-      std::cerr << "quorvel: --selected-text is not available in this version\n";
-      return 1;
+      // PRIMARY needs the display; the text then goes to the running instance, or this one starts.
+      displayOpen = openDisplay();
+      launch.selectedText = quorvel::readSelectedText(line.selectionWord);
+      if (quorvel::handSelectedTextToRunningInstance(*launch.selectedText)) return 0;
+      break;
     case Mode::toggle:
       // Without a running instance the program starts, which shows the launcher too.
       if (quorvel::activateInRunningInstance(quorvel::build::appIdentifier, "toggle")) return 0;
@@ -130,7 +142,7 @@ int main(int argc, char** argv) {
     case Mode::start:
       break;
   }
-  if (!openDisplay()) {
+  if (!displayOpen && !openDisplay()) {
     std::cerr << quorvel::noDisplayText();
     return 1;
   }

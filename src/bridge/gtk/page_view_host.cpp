@@ -1,0 +1,226 @@
+#include "bridge/gtk/page_view_host.h"
+
+#include <webkit2/webkit2.h>
+
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string_view>
+
+#include "core/log.h"
+
+namespace quorvel {
+namespace {
+
+// Script messages carry no frame information. The handler lives in this world only; the world's
+// script in each frame stamps what it forwards with facts the page cannot forge for another frame.
+constexpr char bridgeWorld[] = "quorvel-bridge";
+// The two worlds of one frame talk through synchronous window events carrying JSON text (text crosses
+// worlds unchanged), so a reply reaches the page in the same task as it reaches the frame: events the
+// native side runs afterwards cannot overtake it.
+constexpr std::string_view requestEvent = "quorvel-bridge-request";
+constexpr std::string_view replyEvent = "quorvel-bridge-reply";
+// Deeper bodies are refused: a page is outside input.
+constexpr int maximumDepth = 64;
+
+std::string jsString(std::string_view text) { return nlohmann::json(text).dump(); }
+
+std::string stampingScript(const std::string& handler) {
+  return R"JS((() => {
+  const handler = window.webkit.messageHandlers[)JS" + jsString(handler) + R"JS(];
+  const answer = (id, fields) => window.dispatchEvent(new CustomEvent()JS" + jsString(replyEvent) + R"JS(,
+    {detail: JSON.stringify(Object.assign({id}, fields))}));
+  window.addEventListener()JS" + jsString(requestEvent) + R"JS(, (event) => {
+    if (typeof event.detail !== 'string') return;
+    const request = JSON.parse(event.detail);
+    handler.postMessage({body: request.body, mainFrame: window === window.top, address: String(location.href)})
+      .then((result) => answer(request.id, {result}),
+            (error) => answer(request.id, {error: String(error && error.message !== undefined ? error.message : error)}));
+  });
+})();)JS";
+}
+
+std::string pageShim(const std::string& handler) {
+  return R"JS((() => {
+  const waiting = new Map();
+  let next = 0;
+  window.addEventListener()JS" + jsString(replyEvent) + R"JS(, (event) => {
+    if (typeof event.detail !== 'string') return;
+    const reply = JSON.parse(event.detail);
+    const request = waiting.get(reply.id);
+    if (!request) return;
+    waiting.delete(reply.id);
+    if ('error' in reply) request.reject(new Error(reply.error)); else request.resolve(reply.result);
+  });
+  const webkit = window.webkit || (window.webkit = {});
+  const handlers = webkit.messageHandlers || (webkit.messageHandlers = {});
+  handlers[)JS" + jsString(handler) + R"JS(] = Object.freeze({
+    postMessage(body) {
+      return new Promise((resolve, reject) => {
+        const id = ++next;
+        const detail = JSON.stringify({id, body: body === undefined ? null : body});
+        waiting.set(id, {resolve, reject});
+        window.dispatchEvent(new CustomEvent()JS" + jsString(requestEvent) + R"JS(, {detail}));
+      });
+    },
+  });
+})();)JS";
+}
+
+// A reply settles the page's promise in microtasks that only run after the script evaluated next, so
+// scripts run in tasks of their own, in order, through one message port: a reply sent before a script
+// reaches the page first.
+constexpr char laterRunner[] = "__quorvelRunLater";
+
+std::string laterRunnerScript() {
+  return std::string(R"JS((() => {
+  const channel = new MessageChannel();
+  const scripts = [];
+  channel.port1.onmessage = () => (0, eval)(scripts.shift());
+  Object.defineProperty(window, ')JS") + laterRunner + R"JS(', {value: (script) => {
+    scripts.push(script);
+    channel.port2.postMessage(null);
+  }});
+})();)JS";
+}
+
+void addScript(WebKitUserContentManager* manager, const std::string& source, const char* world) {
+  WebKitUserScript* script =
+      world ? webkit_user_script_new_for_world(source.c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+                                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, world, nullptr, nullptr)
+            : webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+                                     WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+  webkit_user_content_manager_add_script(manager, script);
+  webkit_user_script_unref(script);
+}
+
+// The stamped envelope as the bridge sees it; absent when it is not one (the message is then refused).
+std::optional<PageMessage> readStamped(JSCValue* value, const void* view) {
+  gchar* text = jsc_value_to_json(value, 0);
+  if (!text) return std::nullopt;
+  const std::string json(text);
+  g_free(text);
+  bool tooDeep = false;
+  auto stamped = nlohmann::json::parse(
+      json,
+      [&tooDeep](int depth, nlohmann::json::parse_event_t, nlohmann::json&) {
+        if (depth > maximumDepth) tooDeep = true;
+        return !tooDeep;
+      },
+      false);
+  if (tooDeep || !stamped.is_object()) return std::nullopt;
+  const auto mainFrame = stamped.find("mainFrame");
+  const auto address = stamped.find("address");
+  if (mainFrame == stamped.end() || !mainFrame->is_boolean() || address == stamped.end() || !address->is_string())
+    return std::nullopt;
+  PageMessage message;
+  const auto body = stamped.find("body");
+  if (body != stamped.end()) message.body = *body;
+  message.mainFrame = mainFrame->get<bool>();
+  message.view = view;
+  message.frameAddress = address->get<std::string>();
+  return message;
+}
+
+// Sends one answer in the context the request's value came from: a fresh context per reply can crash.
+PageReply::Sink replySink(JSCValue* value, WebKitScriptMessageReply* reply) {
+  struct Held {
+    Held(JSCContext* c, WebKitScriptMessageReply* r)
+        : context(JSC_CONTEXT(g_object_ref(c))), reply(webkit_script_message_reply_ref(r)) {}
+    ~Held() {
+      g_object_unref(context);
+      webkit_script_message_reply_unref(reply);
+    }
+    Held(const Held&) = delete;
+    Held& operator=(const Held&) = delete;
+    JSCContext* context;
+    WebKitScriptMessageReply* reply;
+  };
+  auto held = std::make_shared<Held>(jsc_value_get_context(value), reply);
+  return [held](PageAnswer answer) {
+    if (!answer.result) {
+      webkit_script_message_reply_return_error_message(held->reply, answer.error.value_or("").c_str());
+      return;
+    }
+    const std::string json = answer.result->dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    JSCValue* result = jsc_value_new_from_json(held->context, json.c_str());
+    webkit_script_message_reply_return_value(held->reply, result);
+    g_object_unref(result);
+  };
+}
+
+}  // namespace
+
+PageViewHost::PageViewHost(WebKitWebContext* context, std::string handlerName, MessageHandler handler,
+                           NavigationPolicy mayLoad)
+    : handlerName_(std::move(handlerName)), handler_(std::move(handler)), mayLoad_(std::move(mayLoad)) {
+  WebKitUserContentManager* manager = webkit_user_content_manager_new();
+  addScript(manager, laterRunnerScript(), nullptr);
+  if (!handlerName_.empty()) {
+    addScript(manager, stampingScript(handlerName_), bridgeWorld);
+    addScript(manager, pageShim(handlerName_), nullptr);
+    const std::string signal = "script-message-with-reply-received::" + handlerName_;
+    g_signal_connect(manager, signal.c_str(), G_CALLBACK(onMessage), this);
+    webkit_user_content_manager_register_script_message_handler_with_reply(manager, handlerName_.c_str(),
+                                                                           bridgeWorld);
+  }
+  view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager",
+                                       manager, nullptr));
+  g_object_unref(manager);
+  g_object_ref_sink(view_);
+  g_signal_connect(view_, "decide-policy", G_CALLBACK(onDecidePolicy), this);
+}
+
+PageViewHost::~PageViewHost() {
+  WebKitUserContentManager* manager = webkit_web_view_get_user_content_manager(view_);
+  g_signal_handlers_disconnect_by_data(manager, this);
+  g_signal_handlers_disconnect_by_data(view_, this);
+  if (!handlerName_.empty())
+    webkit_user_content_manager_unregister_script_message_handler_in_world(manager, handlerName_.c_str(),
+                                                                           bridgeWorld);
+  gtk_widget_destroy(GTK_WIDGET(view_));
+  g_object_unref(view_);
+}
+
+GtkWidget* PageViewHost::widget() const { return GTK_WIDGET(view_); }
+
+void PageViewHost::loadHtml(const std::string& html) { webkit_web_view_load_html(view_, html.c_str(), nullptr); }
+
+bool PageViewHost::runScript(const std::string& script) {
+  if (!view_) return false;
+  const std::string deferred = std::string("window.") + laterRunner + "(" + jsString(script) + ")";
+  webkit_web_view_evaluate_javascript(view_, deferred.c_str(), static_cast<gssize>(deferred.size()), nullptr,
+                                      nullptr, nullptr, nullptr, nullptr);
+  return true;
+}
+
+int PageViewHost::onMessage(void*, void* value, void* reply, void* data) {
+  auto* self = static_cast<PageViewHost*>(data);
+  auto* jsValue = static_cast<JSCValue*>(value);
+  PageReply answer(replySink(jsValue, static_cast<WebKitScriptMessageReply*>(reply)));
+  const auto message = readStamped(jsValue, self->view_);
+  if (!message) {
+    answer.refuse();
+    return TRUE;
+  }
+  if (self->handler_) self->handler_(*message, answer);
+  return TRUE;
+}
+
+int PageViewHost::onDecidePolicy(WebKitWebView*, void* decision, int type, void* data) {
+  auto* self = static_cast<PageViewHost*>(data);
+  if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION)
+    return FALSE;
+  auto* navigation = WEBKIT_NAVIGATION_POLICY_DECISION(decision);
+  WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(navigation);
+  WebKitURIRequest* request = webkit_navigation_action_get_request(action);
+  const char* uri = webkit_uri_request_get_uri(request);
+  const std::string address = uri ? uri : "";
+  if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION || !self->mayLoad_ || !self->mayLoad_(address)) {
+    logLine("web view refused to load " + address);
+    webkit_policy_decision_ignore(WEBKIT_POLICY_DECISION(decision));
+    return TRUE;
+  }
+  return FALSE;
+}
+
+}  // namespace quorvel

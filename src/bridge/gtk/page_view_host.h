@@ -1,0 +1,51 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "bridge/page_message.h"
+#include "bridge/page_reply.h"
+
+typedef struct _GtkWidget GtkWidget;
+typedef struct _WebKitWebContext WebKitWebContext;
+typedef struct _WebKitWebView WebKitWebView;
+
+namespace quorvel {
+
+// One web view and the WebKit rules its page bridge relies on: a reply-capable handler that only an
+// isolated script world can reach, a stamping script in every frame of that world, a shim in the page's
+// world that keeps `window.webkit.messageHandlers.<name>.postMessage(body)` working, replies built in
+// the incoming value's context, fire-and-forget scripts and a navigation allow-list. Main thread only.
+class PageViewHost {
+ public:
+  using MessageHandler = std::function<void(const PageMessage&, PageReply)>;
+  // True for an address the view may load (its own frames included).
+  using NavigationPolicy = std::function<bool(const std::string& address)>;
+
+  // An empty handler name registers no handler. The view is created here and owned by the host.
+  PageViewHost(WebKitWebContext* context, std::string handlerName, MessageHandler handler,
+               NavigationPolicy mayLoad);
+  ~PageViewHost();
+  PageViewHost(const PageViewHost&) = delete;
+  PageViewHost& operator=(const PageViewHost&) = delete;
+
+  GtkWidget* widget() const;
+  // The identity the bridge compares with `PageMessage::view`.
+  const void* identity() const { return view_; }
+
+  // Loads markup with no base address: the document's address is "about:blank".
+  void loadHtml(const std::string& html);
+  // Runs a script in the page's world without waiting for it. False when the view is gone.
+  bool runScript(const std::string& script);
+
+ private:
+  static int onMessage(void* manager, void* value, void* reply, void* self);
+  static int onDecidePolicy(WebKitWebView* view, void* decision, int type, void* self);
+
+  std::string handlerName_;
+  MessageHandler handler_;
+  NavigationPolicy mayLoad_;
+  WebKitWebView* view_ = nullptr;
+};
+
+}  // namespace quorvel
