@@ -18,7 +18,11 @@ namespace {
 
 const std::filesystem::path& folder() {
   static const std::filesystem::path path = [] {
-    std::string pattern = (std::filesystem::temp_directory_path() / "quorvel-fuzz-XXXXXX").string();
+    // In memory when possible: every save syncs the file and its folder, which a disk makes slow.
+    std::error_code error;
+    const std::filesystem::path base =
+        std::filesystem::is_directory("/dev/shm", error) ? "/dev/shm" : std::filesystem::temp_directory_path();
+    std::string pattern = (base / "quorvel-fuzz-XXXXXX").string();
     return std::filesystem::path(::mkdtemp(pattern.data()));
   }();
   return path;
