@@ -21,3 +21,10 @@ cmake --build "$top/build-asan"
 
 cd "$top/build"
 ctest --output-on-failure --timeout 600 -j "$(nproc)"
+cd "$top"
+# As root (as on CI), the Debian package is built, installed on this machine, checked and removed.
+if [ "$(id -u)" -eq 0 ]; then
+  "$top/scripts/package_test.sh"
+else
+  echo "Package test skipped: it installs on this machine and needs root"
+fi
