@@ -26,8 +26,12 @@ for file in /usr/lib/quorvel/bin/quorvel /usr/lib/quorvel/Resources "/usr/share/
   [ -e "$file" ] || fail "not installed: $file"
 done
 [ "$(readlink /usr/bin/quorvel)" = ../lib/quorvel/bin/quorvel ] || fail "/usr/bin/quorvel is not the link"
-# The dictation models on the system data path, for every user without a step of their own.
-[ -f /usr/share/Halvane/local-voice/en-us/mdef ] || fail "dictation models not found on the data path"
+# The dictation model table's files on the system data path, where the program looks after the user's
+# own folder: found by every user without a step of their own.
+while read -r source name; do
+  [ "$(stat -L -c %s "/usr/share/Halvane/local-voice/$name" 2>/dev/null)" = "$(stat -L -c %s "$source")" ] ||
+    fail "dictation model $name not found under /usr/share/Halvane/local-voice"
+done <"$top/build/voice/dictation-models.txt"
 
 # A user's session: its own home, the machine's data folders.
 mkdir -p "$work"/{home,config,data,cache,runtime}
