@@ -2,7 +2,8 @@
 # Sets everything up, builds with warnings as errors and runs every test; ends with CTest's summary.
 # Tests that need a service (X server, session bus, key store, sound server) start and stop their own.
 # First the toolkit-free libraries and their tests under AddressSanitizer and UndefinedBehaviorSanitizer
-# (build-asan/) and each fuzz target briefly on its seed corpus; then the whole suite.
+# (build-asan/) and each fuzz target briefly on its seed corpus; as root the Debian package installed and
+# removed again; then the whole suite.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/build.sh" -DQUORVEL_WERROR=ON
@@ -19,12 +20,12 @@ cmake --build "$top/build-asan"
 
 "$top/scripts/fuzz.sh" "${QUORVEL_FUZZ_SECONDS:-20}"
 
-cd "$top/build"
-ctest --output-on-failure --timeout 600 -j "$(nproc)"
-cd "$top"
 # As root (as on CI), the Debian package is built, installed on this machine, checked and removed.
 if [ "$(id -u)" -eq 0 ]; then
   "$top/scripts/package_test.sh"
 else
   echo "Package test skipped: it installs on this machine and needs root"
 fi
+
+cd "$top/build"
+ctest --output-on-failure --timeout 600 -j "$(nproc)"
