@@ -6,8 +6,10 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <string_view>
 #include <thread>
 #include <utility>
 
@@ -71,6 +73,22 @@ RegionCaptureFailure errnoFailure(const std::string& what) {
 
 RegionCapture::Invocation RegionCapture::selectionTool(const std::string& file) {
   return {"maim", {"-s", "-q", file}};
+}
+
+RegionCapture::Invocation RegionCapture::portalTool(const std::string& file) {
+  return {paths::joined(paths::bundleResourcesFolder(), "libexec/quorvel-portal-screenshot"), {file}};
+}
+
+bool RegionCapture::waylandSession(const char* gdkBackend, const char* waylandDisplay) {
+  if (gdkBackend && *gdkBackend && std::string_view(gdkBackend) != "*") {
+    return std::string_view(gdkBackend).starts_with("wayland");
+  }
+  return waylandDisplay && *waylandDisplay;
+}
+
+RegionCapture::Command RegionCapture::toolForSession() {
+  if (waylandSession(std::getenv("GDK_BACKEND"), std::getenv("WAYLAND_DISPLAY"))) return portalTool;
+  return selectionTool;
 }
 
 RegionCapture::RegionCapture(Scheduler& scheduler, Permission permission, Permission requestPermission, Command command)

@@ -55,6 +55,13 @@ class RegionCapture : public std::enable_shared_from_this<RegionCapture> {
 
   // "maim -s -q <file>": X11's interactive region selection.
   static Invocation selectionTool(const std::string& file);
+  // "<Resources>/libexec/quorvel-portal-screenshot <file>": the desktop portal's interactive
+  // screenshot, for Wayland.
+  static Invocation portalTool(const std::string& file);
+  // portalTool in a Wayland session, else selectionTool; read from the environment at start-up.
+  static Command toolForSession();
+  // GDK's first backend choice decides; without one, a set WAYLAND_DISPLAY does.
+  static bool waylandSession(const char* gdkBackend, const char* waylandDisplay);
   // This desktop has no screen-capture permission to ask for.
   static bool alwaysAllowed() { return true; }
 

@@ -33,7 +33,9 @@ AppDelegate::AppDelegate(GtkApplication* application, std::vector<std::string> a
       ai_(scheduler_, aiSettingsFileForEnvironment()),
       workspaceBridge_(std::make_shared<WorkspaceBridge>(scheduler_, WorkspacePreferences::defaults(),
                                                          makeDesktopVoiceRecognition(scheduler_),
-                                                         std::make_shared<RegionCapture>(scheduler_))) {}
+                                                         std::make_shared<RegionCapture>(
+                                                             scheduler_, RegionCapture::alwaysAllowed,
+                                                             RegionCapture::alwaysAllowed, RegionCapture::toolForSession()))) {}
 
 AppDelegate::~AppDelegate() = default;
 
