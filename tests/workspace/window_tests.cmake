@@ -5,5 +5,10 @@ quorvel_add_test(workspace_document_tests
 target_include_directories(workspace_document_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests)
 
 add_test(NAME workspace_window_e2e
-  COMMAND bash ${PROJECT_SOURCE_DIR}/tests/e2e/run_workspace_e2e.sh $<TARGET_FILE:quorvel>)
+  COMMAND bash ${PROJECT_SOURCE_DIR}/tests/e2e/run_workspace_e2e.sh workspace_e2e.py $<TARGET_FILE:quorvel>)
 set_tests_properties(workspace_window_e2e PROPERTIES TIMEOUT 240)
+
+add_test(NAME workspace_page_e2e
+  COMMAND bash ${PROJECT_SOURCE_DIR}/tests/e2e/run_workspace_e2e.sh workspace_page_e2e.py $<TARGET_FILE:quorvel>
+          --artifacts ${PROJECT_SOURCE_DIR}/test-artifacts)
+set_tests_properties(workspace_page_e2e PROPERTIES TIMEOUT 300)
