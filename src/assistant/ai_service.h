@@ -13,7 +13,7 @@
 #include "assistant/ai_failure.h"
 #include "assistant/ai_settings.h"
 #include "assistant/ai_settings_file.h"
-#include "assistant/cancellation_token.h"
+#include "core/cancellation_token.h"
 #include "assistant/chat_message.h"
 #include "assistant/http_exchange.h"
 #include "assistant/secret_store.h"

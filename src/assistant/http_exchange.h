@@ -8,7 +8,7 @@
 #include <variant>
 #include <vector>
 
-#include "assistant/cancellation_token.h"
+#include "core/cancellation_token.h"
 
 namespace quorvel {
 

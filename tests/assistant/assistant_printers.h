@@ -3,7 +3,7 @@
 #include <ostream>
 
 #include "assistant/ai_failure.h"
-#include "assistant/cancellation_token.h"
+#include "core/cancellation_token.h"
 
 // Readable test failure messages for the assistant's outcome types.
 namespace quorvel {

@@ -1,4 +1,4 @@
-#include "assistant/cancellation_token.h"
+#include "core/cancellation_token.h"
 
 #include <map>
 #include <mutex>
