@@ -5,6 +5,7 @@
 #include "core/paths.h"
 #include "core/preference_keys.h"
 #include "core/text.h"
+#include "launcher/desktop_index_watch.h"
 #include "launcher/filename_query_tracker.h"
 #include "launcher/filename_query_walk.h"
 
@@ -24,11 +25,14 @@ std::vector<std::string> filenameSearchScopes(const PreferenceStore* preferences
 
 FilenameQueryFactory makeFilenameQueryFactory(Scheduler& scheduler, std::optional<std::string> auditFixture,
                                               std::shared_ptr<PreferenceStore> preferences) {
-  return [&scheduler, auditFixture = std::move(auditFixture),
+  if (auditFixture)
+    return [&scheduler, folder = std::move(*auditFixture)]() -> std::unique_ptr<FilenameQuery> {
+      return std::make_unique<WalkFilenameQuery>(scheduler, std::vector{folder});
+    };
+  return [&scheduler, index = std::make_shared<DesktopIndexWatch>(scheduler),
           preferences = std::move(preferences)]() -> std::unique_ptr<FilenameQuery> {
-    if (auditFixture) return std::make_unique<WalkFilenameQuery>(scheduler, std::vector{*auditFixture});
     std::vector<std::string> scopes = filenameSearchScopes(preferences.get());
-    if (TrackerFilenameQuery::serviceAnswers() && TrackerFilenameQuery::indexes(scopes))
+    if (index->covers(scopes))
       return std::make_unique<TrackerFilenameQuery>(scheduler, std::move(scopes));
     return std::make_unique<WalkFilenameQuery>(scheduler, std::move(scopes));
   };

@@ -20,8 +20,8 @@ std::optional<std::string> auditSearchFixture();
 std::vector<std::string> filenameSearchScopes(const PreferenceStore* preferences);
 
 // Makes the backend for each run: the walk of the audit fixture folder when one is given; otherwise the
-// stored folders, read again for every run, searched through the desktop's index when it runs and covers
-// them all, else walked.
+// stored folders, read again for every run, searched through the desktop's index when it is known to run
+// and cover them all, else walked. Making a run never waits on the bus.
 FilenameQueryFactory makeFilenameQueryFactory(Scheduler& scheduler, std::optional<std::string> auditFixture,
                                               std::shared_ptr<PreferenceStore> preferences);
 

@@ -33,16 +33,11 @@ class TrackerFilenameQuery final : public FilenameQuery {
 
   // Names containing every token (case- and diacritic-insensitive) under any scope, at most the candidate limit.
   static Statement statement(const std::vector<std::string>& tokens, const std::vector<std::string>& scopes);
-  // True when the miner currently owns its name on the session bus; never starts a bus or the miner.
-  static bool serviceAnswers();
-  // True when every scope lies inside a folder the miner indexes recursively.
-  static bool indexes(const std::vector<std::string>& scopes);
   // The blocking look-up; absent when the index could not answer.
   static std::optional<std::vector<std::string>> lookUp(const Statement& statement, GCancellable* cancellable);
 
  private:
   std::vector<std::string> scopes_;
-  std::shared_ptr<GCancellable> cancellable_;
   FilenameQueryWorker worker_;
 };
 

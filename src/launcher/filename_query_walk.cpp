@@ -32,7 +32,7 @@ bool WalkFilenameQuery::start(std::vector<std::string> tokens, Completion comple
   cancel();
   if (tokens.empty() || scopes_.empty()) return false;
   return worker_.start(
-      [scopes = scopes_, tokens = std::move(tokens)](const FilenameQueryWorker::Cancelled& cancelled) {
+      [scopes = scopes_, tokens = std::move(tokens)](const CancellationToken& cancelled) {
         return std::optional(walk(scopes, tokens, cancelled));
       },
       std::move(completion));
@@ -42,7 +42,7 @@ void WalkFilenameQuery::cancel() { worker_.cancel(); }
 
 std::vector<std::string> WalkFilenameQuery::walk(const std::vector<std::string>& scopes,
                                                  const std::vector<std::string>& tokens,
-                                                 const FilenameQueryWorker::Cancelled& cancelled) {
+                                                 const CancellationToken& cancelled) {
   const std::vector<std::string> folded = filename_rules::foldedTokens(tokens);
   std::vector<std::string> hits;
   if (folded.empty()) return hits;
@@ -50,7 +50,7 @@ std::vector<std::string> WalkFilenameQuery::walk(const std::vector<std::string>&
   for (const auto& scope : filename_rules::normalizedScopes(scopes))
     if (!filename_rules::hasHiddenComponent(scope) && isFolder(scope)) folders.push_back(scope);
 
-  while (!folders.empty() && !cancelled) {
+  while (!folders.empty() && !cancelled.isCancelled()) {
     const std::string folder = std::move(folders.front());
     folders.pop_front();
     DIR* listing = ::opendir(folder.c_str());
@@ -58,7 +58,7 @@ std::vector<std::string> WalkFilenameQuery::walk(const std::vector<std::string>&
     const std::string prefix = folder == "/" ? folder : folder + "/";
     while (const dirent* entry = ::readdir(listing)) {
       if (entry->d_name[0] == '.') continue;  // hidden, and "." and ".."
-      if (cancelled) break;
+      if (cancelled.isCancelled()) break;
       const bool descend = entryIsFolder(::dirfd(listing), *entry);
       if (filename_rules::nameMatches(entry->d_name, folded)) {
         std::string path = prefix + entry->d_name;

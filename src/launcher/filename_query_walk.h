@@ -18,9 +18,9 @@ class WalkFilenameQuery final : public FilenameQuery {
   void cancel() override;
 
   // The blocking walk: shallower entries first, hidden entries skipped, symbolic links not followed,
-  // at most the candidate limit of existing hits. Stops early once `cancelled` is set.
+  // at most the candidate limit of existing hits. Stops early once `cancelled` is cancelled.
   static std::vector<std::string> walk(const std::vector<std::string>& scopes, const std::vector<std::string>& tokens,
-                                       const FilenameQueryWorker::Cancelled& cancelled);
+                                       const CancellationToken& cancelled);
 
  private:
   std::vector<std::string> scopes_;

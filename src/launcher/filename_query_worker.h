@@ -1,29 +1,26 @@
 #pragma once
 
-#include <atomic>
 #include <functional>
-#include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "core/background_work.h"
+#include "core/cancellation_token.h"
 #include "core/scheduler.h"
 #include "launcher/filename_query.h"
 
 namespace quorvel {
 
-// Runs one blocking lookup on its own thread and hands the answer to the main loop. The thread is
-// never waited for: a lookup stuck in the kernel (a dead network mount) must not stop the main loop.
-// After cancel() it touches nothing but its own captures and gives up at its next check.
+// Runs one blocking lookup off the main loop and hands the answer to it; starting again or cancelling
+// drops the earlier run, which is told through its token and never answers.
 class FilenameQueryWorker {
  public:
-  using Cancelled = std::atomic<bool>;
-  // Polls the flag and gives up early once it is set; absent means the lookup failed.
-  using Lookup = std::function<std::optional<std::vector<std::string>>(const Cancelled& cancelled)>;
+  // Checks the token and gives up early once it is cancelled; absent means the lookup failed.
+  using Lookup = std::function<std::optional<std::vector<std::string>>(const CancellationToken& cancelled)>;
 
   explicit FilenameQueryWorker(Scheduler& scheduler) : scheduler_(scheduler) {}
-  ~FilenameQueryWorker();
+  ~FilenameQueryWorker() { cancel(); }
   FilenameQueryWorker(const FilenameQueryWorker&) = delete;
   FilenameQueryWorker& operator=(const FilenameQueryWorker&) = delete;
 
@@ -33,16 +30,9 @@ class FilenameQueryWorker {
   void cancel();
 
  private:
-  // What one run shares between its thread and the main loop.
-  struct Run {
-    Cancelled cancelled{false};
-    std::mutex lock;
-    Scheduler* scheduler = nullptr;        // under lock; cleared by cancel()
-    FilenameQuery::Completion completion;  // main loop only
-  };
-
   Scheduler& scheduler_;
-  std::shared_ptr<Run> run_;
+  CancellationToken cancellation_;
+  LifetimeGuard guard_;
 };
 
 }  // namespace quorvel

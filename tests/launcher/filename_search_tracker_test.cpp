@@ -1,12 +1,16 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <gio/gio.h>
+
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 
 #include "core/manual_scheduler.h"
 #include "core/preference_keys.h"
 #include "core/preference_store.h"
+#include "launcher/desktop_index_watch.h"
 #include "launcher/filename_query_factory.h"
 #include "launcher/filename_query_tracker.h"
 #include "launcher/filename_query_walk.h"
@@ -29,7 +33,15 @@ class TrackerFilenameQueryTest : public ::testing::Test {
   static void SetUpTestSuite() {
     // Still in the index, gone from the disk.
     fs::remove(fs::path(fixture()) / "reports" / "deleted annual report.txt");
+    // This process reads the index's setting from a copy of its own, so that changing it leaves the miner alone.
+    g_setenv("GSETTINGS_BACKEND", "memory", TRUE);
+    const std::string indexed = fixture();
+    const char* folders[] = {indexed.c_str(), nullptr};
+    g_autoptr(GSettings) settings = g_settings_new(indexSettings);
+    g_settings_set_strv(settings, "index-recursive-directories", folders);
   }
+
+  static constexpr const char* indexSettings = "org.freedesktop.Tracker3.Miner.Files";
 
   static std::string fixture() {
     const char* folder = std::getenv("FILENAME_SEARCH_FIXTURE");
@@ -45,6 +57,16 @@ class TrackerFilenameQueryTest : public ::testing::Test {
     while (!got && scheduler.waitForPost(20s)) scheduler.runPosted();
     EXPECT_TRUE(got.has_value()) << "no answer in time";
     return got.value_or(std::nullopt);
+  }
+
+  // Runs the default main context until `done` holds or the bound passes; true when it holds.
+  static bool iterateUntil(const std::function<bool()>& done) {
+    const auto end = std::chrono::steady_clock::now() + 20s;
+    // Wakes the loop now and then so that the bound is checked even when nothing else happens.
+    const guint tick = g_timeout_add(50, [](gpointer) -> gboolean { return G_SOURCE_CONTINUE; }, nullptr);
+    while (!done() && std::chrono::steady_clock::now() < end) g_main_context_iteration(nullptr, TRUE);
+    g_source_remove(tick);
+    return done();
   }
 
   void SetUp() override { ASSERT_FALSE(fixture().empty()) << "run through with_tracker.sh"; }
@@ -82,21 +104,37 @@ TEST_F(TrackerFilenameQueryTest, CancelledRunNeverAnswers) {
   EXPECT_FALSE(called);
 }
 
-TEST_F(TrackerFilenameQueryTest, FactoryUsesTheIndexOnlyForFoldersItCovers) {
-  EXPECT_TRUE(TrackerFilenameQuery::serviceAnswers());
-  EXPECT_TRUE(TrackerFilenameQuery::indexes({at("reports/2024"), fixture()}));
-  EXPECT_FALSE(TrackerFilenameQuery::indexes({fixture(), "/var"}));
-  EXPECT_FALSE(TrackerFilenameQuery::indexes({fixture() + "-sibling"}));
+TEST_F(TrackerFilenameQueryTest, TheWatchLearnsWhatTheIndexCoversAndFollowsItsSetting) {
+  GlibScheduler glib;
+  DesktopIndexWatch watch(glib);
+  EXPECT_FALSE(watch.covers({fixture()})) << "nothing is known before the bus has answered";
+  ASSERT_TRUE(iterateUntil([&] { return watch.covers({fixture()}); }));
+  EXPECT_TRUE(watch.covers({at("reports/2024"), fixture()}));
+  EXPECT_FALSE(watch.covers({fixture(), "/var"}));
+  EXPECT_FALSE(watch.covers({fixture() + "-sibling"}));
 
+  // Folders added to the setting count from then on, and stop counting once taken out again.
+  g_autoptr(GSettings) settings = g_settings_new(indexSettings);
+  g_auto(GStrv) before = g_settings_get_strv(settings, "index-recursive-directories");
+  const std::string indexed = fixture(), sibling = fixture() + "-sibling";
+  const char* widened[] = {indexed.c_str(), sibling.c_str(), nullptr};
+  ASSERT_TRUE(g_settings_set_strv(settings, "index-recursive-directories", widened));
+  EXPECT_TRUE(iterateUntil([&] { return watch.covers({sibling}); }));
+  ASSERT_TRUE(g_settings_set_strv(settings, "index-recursive-directories", before));
+  EXPECT_TRUE(iterateUntil([&] { return !watch.covers({sibling}); }));
+}
+
+TEST_F(TrackerFilenameQueryTest, FactoryUsesTheIndexOnlyForFoldersItCovers) {
+  GlibScheduler glib;
   PreferenceStore preferences("test", fs::path(fixture()).parent_path() / "prefs.json");
-  auto makeQuery = makeFilenameQueryFactory(scheduler, std::nullopt,
+  auto makeQuery = makeFilenameQueryFactory(glib, std::nullopt,
                                             std::shared_ptr<PreferenceStore>(&preferences, [](auto*) {}));
   preferences.set(preference_keys::searchFolders, nlohmann::json::array({at("reports")}));
-  EXPECT_NE(dynamic_cast<TrackerFilenameQuery*>(makeQuery().get()), nullptr);
+  EXPECT_TRUE(iterateUntil([&] { return dynamic_cast<TrackerFilenameQuery*>(makeQuery().get()) != nullptr; }));
   preferences.set(preference_keys::searchFolders, nlohmann::json::array({at("reports"), "/var"}));
   EXPECT_NE(dynamic_cast<WalkFilenameQuery*>(makeQuery().get()), nullptr);
   // The audit folder is always walked.
-  auto audit = makeFilenameQueryFactory(scheduler, fixture(), nullptr);
+  auto audit = makeFilenameQueryFactory(glib, fixture(), nullptr);
   EXPECT_NE(dynamic_cast<WalkFilenameQuery*>(audit().get()), nullptr);
 }
 

@@ -3,6 +3,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <future>
@@ -123,7 +130,7 @@ TEST_F(WalkFilenameQueryTest, ALookupStuckInTheKernelHoldsNothingUp) {
   // Stands for a read of a dead network mount, which no cancel can interrupt.
   auto release = std::make_shared<std::promise<void>>();
   auto finished = std::make_shared<std::atomic<bool>>(false);
-  auto stuck = [gate = release->get_future().share(), finished](const FilenameQueryWorker::Cancelled&) {
+  auto stuck = [gate = release->get_future().share(), finished](const CancellationToken&) {
     gate.wait();
     *finished = true;
     return std::optional<std::vector<std::string>>(std::vector<std::string>{"/late"});
@@ -160,6 +167,37 @@ TEST_F(WalkFilenameQueryTest, FactoryReadsTheFoldersForEveryRun) {
 
   preferences.set(preference_keys::searchFolders, nlohmann::json::array());
   EXPECT_FALSE(makeQuery()->start({"cafe"}, [](auto) {}));
+}
+
+TEST_F(WalkFilenameQueryTest, ABusThatNeverAnswersHoldsNoRunUp) {
+  // A session bus that takes the connection and then says nothing, as a hung bus does.
+  const std::string socketPath = (outside.path() / "bus").string();
+  const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strncpy(address.sun_path, socketPath.c_str(), sizeof(address.sun_path) - 1);
+  ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+  ASSERT_EQ(::listen(listener, 8), 0);
+  testing::ScopedEnv bus("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + socketPath).c_str());
+  testing::ScopedEnv settings("GSETTINGS_BACKEND", "memory");
+
+  // Making the run must not wait on the bus; should it, this ends the test as a failure instead of a hang.
+  std::promise<void> made;
+  std::thread watchdog([future = made.get_future()] {
+    if (future.wait_for(20s) == std::future_status::ready) return;
+    std::fputs("making a file-name run waited on the session bus\n", stderr);
+    std::_Exit(1);
+  });
+  PreferenceStore preferences("test", (outside.path() / "prefs.json").string());
+  preferences.set(preference_keys::searchFolders, nlohmann::json::array({root.string()}));
+  auto query = makeFilenameQueryFactory(scheduler, std::nullopt,
+                                        std::shared_ptr<PreferenceStore>(&preferences, [](auto*) {}))();
+  made.set_value();
+  watchdog.join();
+  auto* walk = dynamic_cast<WalkFilenameQuery*>(query.get());
+  ASSERT_NE(walk, nullptr);
+  EXPECT_THAT(answer(*walk, {"annual", "report"}), ::testing::Optional(ElementsAre(at("Report-ANNUAL.pdf"))));
+  ::close(listener);
 }
 
 TEST_F(WalkFilenameQueryTest, FactoryFallsBackToHomeAndPrefersTheAuditFolder) {
