@@ -22,8 +22,8 @@ bool FilenameSearch::isEligible(std::string_view trimmed) {
   return !text::lowercased(trimmed).starts_with("translate ");
 }
 
-void FilenameSearch::search(std::string_view query) {
-  std::string trimmed = text::trimmed(query);
+void FilenameSearch::search(std::string_view trimmedQuery) {
+  const std::string trimmed(trimmedQuery);
   if (trimmed == snapshot_.query) return;
   cancel();
   std::vector<std::string> tokens = text::words(trimmed);

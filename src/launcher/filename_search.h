@@ -36,8 +36,8 @@ class FilenameSearch {
   FilenameSearch(const FilenameSearch&) = delete;
   FilenameSearch& operator=(const FilenameSearch&) = delete;
 
-  // Called with the raw field text on every refresh of the panel.
-  void search(std::string_view query);
+  // Called with the field text, trimmed at the ends, on every refresh of the panel. Tells the listener at once.
+  void search(std::string_view trimmedQuery);
   // Stops any run and resets the snapshot without telling the listener.
   void cancel();
 

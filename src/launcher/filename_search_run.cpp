@@ -2,6 +2,7 @@
 
 #include <glib.h>
 
+#include "core/text.h"
 
 namespace quorvel {
 
@@ -13,7 +14,7 @@ FilenameSearchSnapshot runFilenameSearch(std::string_view query, GlibScheduler& 
     ended = snapshot.state == FilenameSearchSnapshot::State::finished ||
             snapshot.state == FilenameSearchSnapshot::State::unavailable;
   };
-  search.search(query);
+  search.search(text::trimmed(query));
   if (search.snapshot().state == FilenameSearchSnapshot::State::idle) return search.snapshot();
   // The controller's own deadline ends the wait at the latest.
   while (!ended) g_main_context_iteration(nullptr, TRUE);

@@ -105,7 +105,8 @@ void LauncherPanelController::queryEdited() {
 }
 
 void LauncherPanelController::filenameSearchChanged() {
-  if (view_.isVisible()) refreshSearch();
+  // A change published from inside a refresh is rendered by that refresh.
+  if (view_.isVisible() && !refreshing_) refreshSearch();
 }
 
 std::optional<std::size_t> LauncherPanelController::validSelection() const {
@@ -120,8 +121,11 @@ void LauncherPanelController::refreshSearch() {
     actions_.cancel();
     renderedQuery_ = trimmed;
   }
-  // May publish at once and so re-enter this refresh; the inner pass finds the query unchanged.
-  if (options_.searchFiles) filenameSearch_.search(trimmed);
+  if (options_.searchFiles) {
+    refreshing_ = true;
+    filenameSearch_.search(trimmed);
+    refreshing_ = false;
+  }
   const FilenameSearchSnapshot& snapshot = filenameSearch_.snapshot();
   const std::vector<std::string> files = snapshot.query == trimmed ? snapshot.urls : std::vector<std::string>{};
 

@@ -131,6 +131,7 @@ class LauncherPanelController {
 
   std::vector<LauncherResult> searchResults_;
   std::string renderedQuery_;
+  bool refreshing_ = false;
   std::optional<std::string> dictationTooltip_;
 };
 

@@ -78,14 +78,14 @@ TEST_F(FilenameSearchTest, TypingLetterByLetterStartsOneRunAfterThePause) {
 }
 
 TEST_F(FilenameSearchTest, AnswerIsPublishedCappedAndInOrder) {
-  search.search("  annual   report\n");
+  search.search("annual   report");
   scheduler.advance(150ms);
   ASSERT_EQ(log.starts.size(), 1u);
   EXPECT_EQ(log.starts[0], (std::vector<std::string>{"annual", "report"}));
 
   log.completions[0](locations(150));
   ASSERT_EQ(published.size(), 2u);
-  EXPECT_EQ(published[1].query, "annual   report");  // trimmed at the ends only
+  EXPECT_EQ(published[1].query, "annual   report");
   EXPECT_EQ(published[1].state, State::finished);
   EXPECT_EQ(published[1].urls, locations(100));
   EXPECT_EQ(search.snapshot(), published[1]);
@@ -143,7 +143,7 @@ TEST_F(FilenameSearchTest, SameTextDoesNotRestartButCancelResetsIt) {
   scheduler.advance(150ms);
   log.completions[0](locations(1));
   const auto count = published.size();
-  search.search(" repo ");
+  search.search("repo");
   EXPECT_EQ(published.size(), count);
   EXPECT_EQ(log.starts.size(), 1u);
 

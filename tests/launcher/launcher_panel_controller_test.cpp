@@ -171,6 +171,21 @@ TEST_F(LauncherPanelControllerTest, SelectionFollowsItsResultWhenFilesArriveAndF
   EXPECT_EQ(view.selection, 0u);
 }
 
+TEST_F(LauncherPanelControllerTest, EveryEditAndEveryAnswerRendersOnce) {
+  controller->showLauncher();
+  // Each edit changes the file search's state at once: idle, searching, idle again.
+  for (const std::string typed : {"c", "ca", "cal", "c", ""}) {
+    const int before = view.renders;
+    type(typed);
+    EXPECT_EQ(view.renders, before + 1) << typed;
+  }
+  type("cal");
+  scheduler.advance(150ms);
+  const int before = view.renders;
+  queries.answer({"/home/u/cal notes.txt"});
+  EXPECT_EQ(view.renders, before + 1);
+}
+
 TEST_F(LauncherPanelControllerTest, EmptyResultTextSaysWhy) {
   controller->showLauncher();
   type("zzqx");

@@ -29,6 +29,7 @@ class RecordingView final : public LauncherPanelView {
     key = false;
   }
   void render(const LauncherPanelContent& content) override {
+    ++renders;
     last = content;
     selection = content.selection;
   }
@@ -47,6 +48,7 @@ class RecordingView final : public LauncherPanelView {
   bool visible = false;
   bool key = false;
   int presented = 0;
+  int renders = 0;
   LauncherPanelContent last;
   std::optional<std::size_t> selection;
   std::string hint;
