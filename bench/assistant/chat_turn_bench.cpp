@@ -5,8 +5,8 @@
 #include <fstream>
 
 #include "assistant/ai_service.h"
-#include "core/manual_scheduler.h"
 #include "loopback_chat_service.h"
+#include "support/manual_scheduler.h"
 #include "png_maker.h"
 
 namespace quorvel {

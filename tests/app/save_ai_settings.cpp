@@ -3,7 +3,7 @@
 #include <iostream>
 
 #include "assistant/ai_service.h"
-#include "core/manual_scheduler.h"
+#include "support/manual_scheduler.h"
 
 int main(int argc, char** argv) {
   if (argc != 4) {

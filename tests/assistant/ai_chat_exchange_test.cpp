@@ -6,7 +6,7 @@
 #include "assistant/ai_service.h"
 #include "assistant_printers.h"
 #include "chat_server_client.h"
-#include "core/manual_scheduler.h"
+#include "support/manual_scheduler.h"
 #include "png_maker.h"
 #include "support/temp_folder.h"
 

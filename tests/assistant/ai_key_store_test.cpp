@@ -8,7 +8,7 @@
 #include "assistant/secret_store_libsecret.h"
 #include "assistant_printers.h"
 #include "core/files.h"
-#include "core/manual_scheduler.h"
+#include "support/manual_scheduler.h"
 #include "core/uuid.h"
 #include "support/temp_folder.h"
 

@@ -6,7 +6,7 @@
 #include "assistant/ai_service.h"
 #include "assistant/ai_settings_file.h"
 #include "core/files.h"
-#include "core/manual_scheduler.h"
+#include "support/manual_scheduler.h"
 #include "support/temp_folder.h"
 
 namespace quorvel {

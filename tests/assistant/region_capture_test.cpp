@@ -10,7 +10,7 @@
 
 #include "assistant/region_capture.h"
 #include "core/files.h"
-#include "core/manual_scheduler.h"
+#include "support/manual_scheduler.h"
 #include "png_maker.h"
 #include "support/temp_folder.h"
 

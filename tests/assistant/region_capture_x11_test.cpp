@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "assistant/region_capture.h"
-#include "core/manual_scheduler.h"
+#include "support/manual_scheduler.h"
 
 namespace quorvel {
 namespace {

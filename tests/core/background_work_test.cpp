@@ -5,7 +5,7 @@
 #include <future>
 #include <thread>
 
-#include "core/manual_scheduler.h"
+#include "support/manual_scheduler.h"
 
 namespace quorvel {
 namespace {

@@ -3,7 +3,7 @@
 #include <thread>
 #include <vector>
 
-#include "core/manual_scheduler.h"
+#include "support/manual_scheduler.h"
 
 namespace quorvel {
 

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "core/manual_scheduler.h"
+#include "support/manual_scheduler.h"
 #include "core/preference_keys.h"
 #include "core/preference_store.h"
 #include "launcher/desktop_index_watch.h"

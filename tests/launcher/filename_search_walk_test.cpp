@@ -15,7 +15,7 @@
 #include <future>
 #include <thread>
 
-#include "core/manual_scheduler.h"
+#include "support/manual_scheduler.h"
 #include "core/preference_keys.h"
 #include "core/preference_store.h"
 #include "launcher/filename_query_factory.h"

@@ -2,7 +2,7 @@
 
 #include <set>
 
-#include "core/manual_scheduler.h"
+#include "support/manual_scheduler.h"
 #include "launcher/launcher_actions.h"
 #include "opening/launcher_actions_printing.h"
 #include "scripted_opening.h"

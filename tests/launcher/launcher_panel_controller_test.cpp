@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "core/manual_scheduler.h"
+#include "support/manual_scheduler.h"
 #include "launcher/launcher_panel_controller.h"
 #include "launcher_panel_fakes.h"
 #include "support/temp_folder.h"

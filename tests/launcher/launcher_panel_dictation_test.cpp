@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-#include "core/manual_scheduler.h"
+#include "support/manual_scheduler.h"
 #include "dictation_fixture.h"
 #include "launcher/launcher_panel_controller.h"
 #include "launcher/launcher_panel_dictation_voice.h"

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "core/manual_scheduler.h"
+#include "support/manual_scheduler.h"
 #include "dictation_fixture.h"
 #include "voice/launcher_dictation.h"
 #include "voice_fakes.h"

@@ -10,7 +10,7 @@
 #include <condition_variable>
 #include <thread>
 
-#include "core/manual_scheduler.h"
+#include "support/manual_scheduler.h"
 #include "recordings.h"
 #include "support/temp_folder.h"
 #include "voice/launcher_dictation.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/manual_scheduler.h"
+#include "support/manual_scheduler.h"
 #include "dictation_fixture.h"
 #include "voice/pocketsphinx_recognizer.h"
 #include "voice/voice_recognition.h"

@@ -11,7 +11,7 @@
 #include "assistant/ai_service.h"
 #include "assistant/region_capture.h"
 #include "core/files.h"
-#include "core/manual_scheduler.h"
+#include "support/manual_scheduler.h"
 #include "support/temp_folder.h"
 #include "voice/voice_recognition.h"
 #include "voice_fakes.h"

@@ -1,4 +1,4 @@
-#include "core/manual_scheduler.h"
+#include "support/manual_scheduler.h"
 
 namespace quorvel {
 
