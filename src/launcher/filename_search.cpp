@@ -33,22 +33,19 @@ void FilenameSearch::search(std::string_view trimmedQuery) {
   }
   const std::string lease = generation_;
   publish({trimmed, {}, FilenameSearchSnapshot::State::searching});
-  std::weak_ptr<int> alive = alive_;
-  pending_ = scheduler_.postAfter(debounce_, [this, alive, lease, trimmed, tokens = std::move(tokens)]() mutable {
-    if (!alive.expired()) startRun(lease, trimmed, std::move(tokens));
-  });
+  pending_ = scheduler_.postAfter(debounce_, guard_.wrap([this, lease, trimmed, tokens = std::move(tokens)]() mutable {
+    startRun(lease, trimmed, std::move(tokens));
+  }));
 }
 
 void FilenameSearch::startRun(const std::string& lease, const std::string& query, std::vector<std::string> tokens) {
   if (generation_ != lease) return;
   operation_ = makeQuery_();
-  std::weak_ptr<int> alive = alive_;
-  deadline_ = scheduler_.postAfter(timeout_, [this, alive, lease, query] {
-    if (!alive.expired()) finish(lease, query, std::nullopt);
-  });
-  const bool started = operation_ && operation_->start(std::move(tokens), [this, alive, lease, query](auto urls) {
-    if (!alive.expired()) finish(lease, query, std::move(urls));
-  });
+  deadline_ = scheduler_.postAfter(timeout_, guard_.wrap([this, lease, query] { finish(lease, query, std::nullopt); }));
+  const bool started =
+      operation_ && operation_->start(std::move(tokens), guard_.wrap([this, lease, query](auto paths) {
+        finish(lease, query, std::move(paths));
+      }));
   if (!started) finish(lease, query, std::nullopt);
 }
 

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/background_work.h"
 #include "core/scheduler.h"
 #include "launcher/filename_query.h"
 
@@ -63,8 +64,8 @@ class FilenameSearch {
   std::unique_ptr<FilenameQuery> operation_;
   std::string generation_;
   FilenameSearchSnapshot snapshot_;
-  // Callbacks handed out hold this weakly: it expires with the controller.
-  std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+  // Callbacks handed out do nothing once the controller is gone.
+  LifetimeGuard guard_;
 };
 
 }  // namespace quorvel

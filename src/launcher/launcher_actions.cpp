@@ -82,13 +82,9 @@ bool LauncherActions::reveal(const Destination& destination) {
 void LauncherActions::startAttempt(const std::function<void(Completion)>& ask) {
   const std::string current = lease_;
   publish(State::opening());
-  std::weak_ptr<int> alive = alive_;
-  deadline_ = scheduler_.postAfter(timeout_, [this, alive, current] {
-    if (alive.lock()) finish(current, false, didNotFinishMessage);
-  });
-  ask([this, alive, current](bool success) {
-    if (alive.lock()) finish(current, success, couldNotOpenMessage);
-  });
+  deadline_ = scheduler_.postAfter(timeout_,
+                                   guard_.wrap([this, current] { finish(current, false, didNotFinishMessage); }));
+  ask(guard_.wrap([this, current](bool success) { finish(current, success, couldNotOpenMessage); }));
 }
 
 void LauncherActions::cancel() {

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/background_work.h"
 #include "core/scheduler.h"
 #include "launcher/launcher_opening.h"
 #include "launcher/launcher_result.h"
@@ -84,8 +85,8 @@ class LauncherActions {
   TaskHandle deadline_;
   State state_;
   std::optional<Destination> target_;
-  // Callbacks handed out hold this weakly: it expires with the controller.
-  std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+  // Callbacks handed out do nothing once the controller is gone.
+  LifetimeGuard guard_;
 };
 
 }  // namespace quorvel
