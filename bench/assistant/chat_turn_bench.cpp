@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "assistant/ai_service.h"
+#include "assistant/secret_store_libsecret.h"
 #include "loopback_chat_service.h"
 #include "support/manual_scheduler.h"
 #include "png_maker.h"
@@ -33,7 +34,8 @@ const AISettings& settings() {
 void ChatTurn(benchmark::State& state) {
   const auto& messages = conversation();
   ManualScheduler scheduler;
-  AIService ai(scheduler, service().folder() + "/ai-settings.json", [](const AISettings&) {
+  AIService ai(scheduler, std::make_shared<LibsecretSecretStore>(), service().folder() + "/ai-settings.json",
+               [](const AISettings&) {
     return std::optional<std::string>("sk-bench");
   });
   ai.save(settings(), std::nullopt);

@@ -98,7 +98,7 @@ BENCHMARK_DEFINE_F(TreeFixture, FilenameSearchTwoWords)(benchmark::State& state)
   for (auto _ : state) {
     auto snapshot = quorvel::runFilenameSearch("quarterly budget", scheduler, makeQuery);
     if (snapshot.state != quorvel::FilenameSearchSnapshot::State::finished) state.SkipWithError("not finished");
-    hits = snapshot.urls.size();
+    hits = snapshot.paths.size();
   }
   state.counters["hits"] = static_cast<double>(hits);
 }

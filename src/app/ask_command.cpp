@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "assistant/ai_service.h"
+#include "assistant/secret_store_libsecret.h"
 #include "core/glib_scheduler.h"
 #include "core/text.h"
 
@@ -64,7 +65,7 @@ int runAsk(AIQuickAction action, const std::optional<std::string>& text, std::is
 
   g_log_set_writer_func(toJournal, nullptr, nullptr);
   GlibScheduler scheduler;
-  AIService service(scheduler, aiSettingsFileForEnvironment());
+  AIService service(scheduler, std::make_shared<LibsecretSecretStore>(), aiSettingsFileForEnvironment());
   CancellationToken cancellation;
   const guint interrupt = g_unix_signal_add(SIGINT, cancelTurn, &cancellation);
   const guint terminate = g_unix_signal_add(SIGTERM, cancelTurn, &cancellation);

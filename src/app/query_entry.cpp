@@ -20,7 +20,7 @@ int runQuery(const std::string& query, std::ostream& out) {
       query, scheduler,
       makeFilenameQueryFactory(scheduler, auditSearchFixture(), chooseStore(PreferenceHandle::workspace)));
   const std::vector<std::string> files =
-      snapshot.query == text::trimmed(query) ? snapshot.urls : std::vector<std::string>{};
+      snapshot.query == text::trimmed(query) ? snapshot.paths : std::vector<std::string>{};
   const auto rows = LauncherSearch::results(query, applications, files,
                                             preferences::launcherWebEngine(*webPreferences));
   for (const auto& row : rows) {

@@ -1,7 +1,6 @@
 #include "assistant/ai_service.h"
 
 #include "assistant/ai_settings_file.h"
-#include "assistant/secret_store_libsecret.h"
 #include "core/build_config.h"
 #include "core/files.h"
 #include "core/log.h"
@@ -14,12 +13,12 @@ constexpr std::size_t maximumKeyCharacters = 8'192;
 
 }  // namespace
 
-AIService::AIService(Scheduler& scheduler, std::string file, KeyReader keyReader, std::shared_ptr<SecretStore> secrets)
+AIService::AIService(Scheduler& scheduler, std::shared_ptr<SecretStore> secrets, std::string file, KeyReader keyReader)
     : scheduler_(scheduler),
       file_(std::move(file)),
-      keychainService_(std::string(build::appIdentifier) + ".native.ai"),
+      secretService_(std::string(build::appIdentifier) + ".native.ai"),
       keyReader_(std::move(keyReader)),
-      secrets_(secrets ? std::move(secrets) : std::make_shared<LibsecretSecretStore>()) {
+      secrets_(std::move(secrets)) {
   HttpExchange::initializeLibrary();
   files::removeStaleTemporaries(file_);
   auto read = files::read(file_);
@@ -46,7 +45,7 @@ void AIService::save(const AISettings& settings, const std::optional<std::string
     if (breaksLine || text::characterCount(*newKey) > maximumKeyCharacters) throw AIFailure::configuration();
   }
   if (newKey && !newKey->empty()) {
-    if (secrets_->save(keychainService_, settings.endpoint, *newKey) != SecretStore::Status::ok) {
+    if (secrets_->save(secretService_, settings.endpoint, *newKey) != SecretStore::Status::ok) {
       throw AIFailure::storage();
     }
   }
@@ -55,7 +54,7 @@ void AIService::save(const AISettings& settings, const std::optional<std::string
 }
 
 void AIService::removeKey() {
-  if (secrets_->remove(keychainService_, settings_.endpoint) == SecretStore::Status::failed) {
+  if (secrets_->remove(secretService_, settings_.endpoint) == SecretStore::Status::failed) {
     throw AIFailure::storage();
   }
 }
@@ -71,7 +70,7 @@ std::optional<std::string> AIService::key(const AISettings& settings) const {
       throw AIFailure::missingKey();
     }
   }
-  auto found = secrets_->find(keychainService_, settings.endpoint);
+  auto found = secrets_->find(secretService_, settings.endpoint);
   switch (found.status) {
     case SecretStore::Status::notFound:
       return std::nullopt;

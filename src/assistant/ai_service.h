@@ -42,9 +42,9 @@ class AIService {
 
   // Reads the settings file (see aiSettingsFileForEnvironment() for the application's file).
   // `scheduler` is the main loop that turn outcomes are posted to; it must outlive the service.
-  // Without a secret store the desktop's Secret Service is used.
-  AIService(Scheduler& scheduler, std::string file = defaultAISettingsFile(), KeyReader keyReader = {},
-            std::shared_ptr<SecretStore> secrets = nullptr);
+  // The keys live in `secrets`, which the program chooses.
+  AIService(Scheduler& scheduler, std::shared_ptr<SecretStore> secrets, std::string file = defaultAISettingsFile(),
+            KeyReader keyReader = {});
   // Cancels the turns still running and waits for their threads.
   ~AIService();
   AIService(const AIService&) = delete;
@@ -54,7 +54,7 @@ class AIService {
   const AISettings& settings() const { return settings_; }
   // The settings file existed at construction but could not be read; saving is refused for the run.
   bool damaged() const { return damaged_; }
-  const std::string& keychainService() const { return keychainService_; }
+  const std::string& secretService() const { return secretService_; }
 
   // Validates and stores the settings and, when newKey is present and not empty, the key for the new
   // endpoint (before the file). Throws AIFailure (storage, configuration) or SettingsFileError.
@@ -100,7 +100,7 @@ class AIService {
   std::string file_;
   AISettings settings_;
   bool damaged_ = false;
-  std::string keychainService_;
+  std::string secretService_;
   KeyReader keyReader_;
   std::shared_ptr<SecretStore> secrets_;
   HttpLimits limits_;

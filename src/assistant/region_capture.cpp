@@ -76,7 +76,7 @@ RegionCapture::Invocation RegionCapture::selectionTool(const std::string& file) 
 }
 
 RegionCapture::Invocation RegionCapture::portalTool(const std::string& file) {
-  return {paths::joined(paths::bundleResourcesFolder(), "libexec/quorvel-portal-screenshot"), {file}};
+  return {paths::joined(paths::installedResourcesFolder(), "libexec/quorvel-portal-screenshot"), {file}};
 }
 
 bool RegionCapture::waylandSession(const char* gdkBackend, const char* waylandDisplay) {

@@ -86,7 +86,7 @@ std::string executablePath() {
   return path;
 }
 
-std::string bundleResourcesFolder() { return joined(parent(parent(executablePath())), "Resources"); }
+std::string installedResourcesFolder() { return joined(parent(parent(executablePath())), "Resources"); }
 
 std::string userDataFolder() { return environmentFolder("XDG_DATA_HOME", ".local/share"); }
 std::vector<std::string> systemDataFolders() {

@@ -20,10 +20,10 @@ std::string extension(std::string_view path);
 std::string withoutExtension(std::string_view name);
 std::string joined(std::string_view folder, std::string_view name);
 
-// The running program's file with links resolved, and the bundle's resources folder beside its
+// The running program's file with links resolved, and the resources folder installed beside its
 // bin folder (<app>/bin/quorvel -> <app>/Resources).
 std::string executablePath();
-std::string bundleResourcesFolder();
+std::string installedResourcesFolder();
 
 // $XDG_DATA_HOME, $XDG_CONFIG_HOME with their standard fallbacks under the home folder.
 std::string userDataFolder();

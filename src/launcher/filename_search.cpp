@@ -50,7 +50,7 @@ void FilenameSearch::startRun(const std::string& lease, const std::string& query
 }
 
 void FilenameSearch::finish(const std::string& lease, const std::string& query,
-                            std::optional<std::vector<std::string>> urls) {
+                            std::optional<std::vector<std::string>> paths) {
   if (generation_ != lease) return;
   generation_ = randomUUID();
   deadline_.cancel();
@@ -60,12 +60,12 @@ void FilenameSearch::finish(const std::string& lease, const std::string& query,
     operation_->cancel();
     operation_.reset();
   }
-  if (!urls) {
+  if (!paths) {
     publish({query, {}, FilenameSearchSnapshot::State::unavailable});
     return;
   }
-  if (urls->size() > locationLimit) urls->resize(locationLimit);
-  publish({query, std::move(*urls), FilenameSearchSnapshot::State::finished});
+  if (paths->size() > locationLimit) paths->resize(locationLimit);
+  publish({query, std::move(*paths), FilenameSearchSnapshot::State::finished});
 }
 
 void FilenameSearch::cancel() {

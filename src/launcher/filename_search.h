@@ -16,7 +16,7 @@ struct FilenameSearchSnapshot {
   enum class State { idle, searching, finished, unavailable };
 
   std::string query;
-  std::vector<std::string> urls;
+  std::vector<std::string> paths;
   State state = State::idle;
 
   bool operator==(const FilenameSearchSnapshot&) const = default;
@@ -52,7 +52,7 @@ class FilenameSearch {
  private:
   void startRun(const std::string& lease, const std::string& query, std::vector<std::string> tokens);
   void finish(const std::string& lease, const std::string& query,
-              std::optional<std::vector<std::string>> urls);
+              std::optional<std::vector<std::string>> paths);
   void publish(FilenameSearchSnapshot snapshot);
 
   Scheduler& scheduler_;

@@ -127,7 +127,7 @@ void LauncherPanelController::refreshSearch() {
     refreshing_ = false;
   }
   const FilenameSearchSnapshot& snapshot = filenameSearch_.snapshot();
-  const std::vector<std::string> files = snapshot.query == trimmed ? snapshot.urls : std::vector<std::string>{};
+  const std::vector<std::string> files = snapshot.query == trimmed ? snapshot.paths : std::vector<std::string>{};
 
   std::optional<std::string> remembered;
   if (const auto row = validSelection()) remembered = searchResults_[*row].stableID();

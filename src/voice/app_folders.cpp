@@ -12,7 +12,7 @@ namespace quorvel {
 AppFolders AppFolders::current() {
   AppFolders folders;
   std::error_code error;
-  std::string resources = paths::bundleResourcesFolder();
+  std::string resources = paths::installedResourcesFolder();
   if (std::filesystem::is_directory(resources, error)) folders.resources = resources;
   std::string support = paths::userDataFolder();
   if (!support.empty()) folders.applicationSupport = support;

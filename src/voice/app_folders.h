@@ -8,7 +8,7 @@ namespace quorvel {
 
 // Where the voice controllers find the application's files.
 struct AppFolders {
-  // The bundle's resources: Info.json (the usage descriptions) and local-voice/asr_infer.
+  // The installed program's resources: Info.json (the usage descriptions) and local-voice/asr_infer.
   std::optional<std::string> resources;
   // The user's application-support folder ($XDG_DATA_HOME).
   std::optional<std::string> applicationSupport;

@@ -9,7 +9,7 @@
 namespace quorvel {
 
 // The voice controllers wired to this desktop: the sound server's default source, the local
-// recogniser in the bundle's resources, in-process PocketSphinx, and the standard preference store.
+// recogniser in the program's resources, in-process PocketSphinx, and the standard preference store.
 std::shared_ptr<LauncherDictation> makeDesktopLauncherDictation(Scheduler& scheduler);
 std::shared_ptr<VoiceRecognition> makeDesktopVoiceRecognition(Scheduler& scheduler);
 

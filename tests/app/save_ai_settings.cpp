@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "assistant/ai_service.h"
+#include "assistant/secret_store_libsecret.h"
 #include "support/manual_scheduler.h"
 
 int main(int argc, char** argv) {
@@ -12,7 +13,7 @@ int main(int argc, char** argv) {
   }
   quorvel::ManualScheduler scheduler;
   try {
-    quorvel::AIService service(scheduler, quorvel::aiSettingsFileForEnvironment());
+    quorvel::AIService service(scheduler, std::make_shared<quorvel::LibsecretSecretStore>(), quorvel::aiSettingsFileForEnvironment());
     service.save({argv[1], argv[2]}, std::string(argv[3]));
   } catch (const std::exception& error) {
     std::cerr << "save_ai_settings: " << error.what() << '\n';

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "assistant/ai_service.h"
+#include "assistant/secret_store_libsecret.h"
 #include "assistant_printers.h"
 #include "chat_server_client.h"
 #include "support/manual_scheduler.h"
@@ -26,7 +27,8 @@ struct Outcomes {
 class ChatExchangeTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    service = std::make_unique<AIService>(scheduler, folder / "ai-settings.json", [this](const AISettings&) {
+    service = std::make_unique<AIService>(scheduler, std::make_shared<LibsecretSecretStore>(), folder / "ai-settings.json",
+                                          [this](const AISettings&) {
       if (keyFails) throw AIFailure::missingKey();
       return storedKey;
     });

@@ -36,7 +36,7 @@ class KeyStoreTest : public ::testing::Test {
   const std::string endpointB = "https://b.example.com/" + randomUUID();
   testing::TempFolder folder;
   ManualScheduler scheduler;
-  AIService service{scheduler, folder / "HalvaneNative/ai-settings.json"};
+  AIService service{scheduler, std::make_shared<LibsecretSecretStore>(), folder / "HalvaneNative/ai-settings.json"};
 };
 
 TEST_F(KeyStoreTest, SavesUpdatesAndKeepsTheKeyPerEndpointOutsideTheFile) {
@@ -61,10 +61,10 @@ TEST_F(KeyStoreTest, SavesUpdatesAndKeepsTheKeyPerEndpointOutsideTheFile) {
 
   // The item lives in the Secret Service: a separate store finds it under the service's name.
   LibsecretSecretStore separate;
-  auto found = separate.find(service.keychainService(), endpointB);
+  auto found = separate.find(service.secretService(), endpointB);
   EXPECT_EQ(found.status, SecretStore::Status::ok);
   EXPECT_EQ(found.secret, "sk-b");
-  EXPECT_EQ(service.keychainService(), "app.quorvel.Quorvel.native.ai");
+  EXPECT_EQ(service.secretService(), "app.quorvel.Quorvel.native.ai");
 
   EXPECT_EQ(settingsFile(), R"({"endpoint":")" + endpointB + R"(","model":"m"})");
   for (const auto& entry : std::filesystem::recursive_directory_iterator(folder.path())) {
@@ -110,7 +110,7 @@ TEST_F(KeyStoreTest, KeysUpTo8192CharactersWithoutLineBreaksAreStoredExactly) {
 
 TEST_F(KeyStoreTest, StoredBytesThatAreNotUTF8AreAMissingKey) {
   LibsecretSecretStore store;
-  ASSERT_EQ(store.save(service.keychainService(), endpointA, "sk-\xFF\xFE"), SecretStore::Status::ok);
+  ASSERT_EQ(store.save(service.secretService(), endpointA, "sk-\xFF\xFE"), SecretStore::Status::ok);
   try {
     keyFor(endpointA);
     ADD_FAILURE() << "read a key that is not UTF-8";

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "assistant/ai_service.h"
+#include "assistant/secret_store_libsecret.h"
 #include "assistant/ai_settings_file.h"
 #include "core/files.h"
 #include "support/manual_scheduler.h"
@@ -30,7 +31,7 @@ class AISettingsFileTest : public ::testing::Test {
 };
 
 TEST_F(AISettingsFileTest, AMissingFileIsNotDamageAndTheFirstSaveCreatesFolderAndFile) {
-  AIService service(scheduler, file);
+  AIService service(scheduler, std::make_shared<LibsecretSecretStore>(), file);
   EXPECT_FALSE(service.damaged());
   EXPECT_EQ(service.settings(), (AISettings{"", ""}));
 
@@ -39,14 +40,14 @@ TEST_F(AISettingsFileTest, AMissingFileIsNotDamageAndTheFirstSaveCreatesFolderAn
   EXPECT_EQ(service.settings(), saved);
   EXPECT_EQ(contentOf(file), R"({"endpoint":"https://api.example.com/v1","model":" gpt-4o "})");
 
-  AIService reloaded(scheduler, file);
+  AIService reloaded(scheduler, std::make_shared<LibsecretSecretStore>(), file);
   EXPECT_FALSE(reloaded.damaged());
   EXPECT_EQ(reloaded.settings(), saved);
 }
 
 TEST_F(AISettingsFileTest, ReadsEscapedSlashesAndIgnoresUnknownMembers) {
   write(file, R"({"model":"m","endpoint":"https:\/\/api.example.com\/v1","extra":[1,2]})");
-  AIService service(scheduler, file);
+  AIService service(scheduler, std::make_shared<LibsecretSecretStore>(), file);
   EXPECT_FALSE(service.damaged());
   EXPECT_EQ(service.settings(), (AISettings{"https://api.example.com/v1", "m"}));
 }
@@ -59,7 +60,7 @@ TEST_F(AISettingsFileTest, AFileThatCannotBeReadIsNeverOverwritten) {
         std::string("{"), std::string("\xFF"), nestedTooDeep}) {
     SCOPED_TRACE(content);
     write(file, content);
-    AIService service(scheduler, file);
+    AIService service(scheduler, std::make_shared<LibsecretSecretStore>(), file);
     EXPECT_TRUE(service.damaged());
     EXPECT_EQ(service.settings(), (AISettings{"", ""}));
     try {
@@ -75,12 +76,12 @@ TEST_F(AISettingsFileTest, AFileThatCannotBeReadIsNeverOverwritten) {
 
 TEST_F(AISettingsFileTest, AFolderInPlaceOfTheFileIsDamage) {
   std::filesystem::create_directories(file);
-  AIService service(scheduler, file);
+  AIService service(scheduler, std::make_shared<LibsecretSecretStore>(), file);
   EXPECT_TRUE(service.damaged());
 }
 
 TEST_F(AISettingsFileTest, RefusedSettingsAndKeysLeaveEverythingAsItWas) {
-  AIService service(scheduler, file);
+  AIService service(scheduler, std::make_shared<LibsecretSecretStore>(), file);
   AISettings saved{"https://api.example.com/v1", "m"};
   service.save(saved, std::nullopt);
 
@@ -97,7 +98,7 @@ TEST_F(AISettingsFileTest, RefusedSettingsAndKeysLeaveEverythingAsItWas) {
 
 TEST_F(AISettingsFileTest, AWriteFailureIsTheFileSystemsAndKeepsTheSettingsInForce) {
   write(folder / "blocker", "a file where a folder should be");
-  AIService service(scheduler, folder / "blocker/ai-settings.json");
+  AIService service(scheduler, std::make_shared<LibsecretSecretStore>(), folder / "blocker/ai-settings.json");
   try {
     service.save({"https://api.example.com/v1", "m"}, std::string());
     ADD_FAILURE() << "saved into a file";

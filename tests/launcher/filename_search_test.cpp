@@ -87,7 +87,7 @@ TEST_F(FilenameSearchTest, AnswerIsPublishedCappedAndInOrder) {
   ASSERT_EQ(published.size(), 2u);
   EXPECT_EQ(published[1].query, "annual   report");
   EXPECT_EQ(published[1].state, State::finished);
-  EXPECT_EQ(published[1].urls, locations(100));
+  EXPECT_EQ(published[1].paths, locations(100));
   EXPECT_EQ(search.snapshot(), published[1]);
   // The finished run's backend was stopped and released, and its deadline no longer counts.
   EXPECT_EQ(log.alive, 0);

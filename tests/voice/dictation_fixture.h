@@ -13,7 +13,7 @@
 
 namespace quorvel::testing {
 
-// An application bundle with a stand-in recogniser script, the model files at their listed sizes
+// An installed program's folders with a stand-in recogniser script, the model files at their listed sizes
 // (sparse), and a temporary folder of its own for the workers.
 class DictationFixture {
  public:

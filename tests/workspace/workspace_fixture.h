@@ -97,7 +97,7 @@ class BridgeFixture {
       : workspaceStore("workspace", folder / "workspace.json"),
         webStore("web", folder / "web.json"),
         secrets(std::make_shared<MemorySecretStore>()),
-        ai(scheduler, folder / "ai-settings.json", {}, secrets),
+        ai(scheduler, secrets, folder / "ai-settings.json"),
         owner(std::make_shared<RecordingOwner>(ai, webStore)),
         page(std::make_shared<RecordingPage>(timeline)),
         captureScript_(std::move(captureScript)) {

@@ -11,6 +11,7 @@
 #include "app/text_service.h"
 #include "assistant/region_capture.h"
 #include "assistant/ai_settings_file.h"
+#include "assistant/secret_store_libsecret.h"
 #include "core/files.h"
 #include "core/log.h"
 #include "core/paths.h"
@@ -28,12 +29,12 @@ AppDelegate::AppDelegate(GtkApplication* application, std::vector<std::string> a
     : application_(application),
       arguments_(std::move(arguments)),
       webPreferences_(PreferenceStore::standard()),
-      root_(paths::joined(paths::bundleResourcesFolder(), "Editor")),
+      root_(paths::joined(paths::installedResourcesFolder(), "Editor")),
       launcherActions_(scheduler_),
       launcherDictation_(makeDesktopLauncherDictation(scheduler_)),
       filenameSearch_(scheduler_, makeFilenameQueryFactory(scheduler_, auditSearchFixture(),
                                                            chooseStore(PreferenceHandle::workspace))),
-      ai_(scheduler_, aiSettingsFileForEnvironment()),
+      ai_(scheduler_, std::make_shared<LibsecretSecretStore>(), aiSettingsFileForEnvironment()),
       workspaceBridge_(std::make_shared<WorkspaceBridge>(scheduler_, WorkspacePreferences::defaults(),
                                                          makeDesktopVoiceRecognition(scheduler_),
                                                          std::make_shared<RegionCapture>(
@@ -222,7 +223,7 @@ void AppDelegate::setDeviceEditorVisible(bool visible) { mainWindow_->setDeviceE
 // appearance layer, until it exists only the page follows the choice.
 std::vector<std::string> AppDelegate::paletteIDs() {
   std::vector<std::string> ids;
-  auto file = files::read(std::filesystem::path(paths::bundleResourcesFolder()) / "palettes.json");
+  auto file = files::read(std::filesystem::path(paths::installedResourcesFolder()) / "palettes.json");
   if (file.status != files::ReadStatus::ok) return ids;
   auto palettes = nlohmann::json::parse(file.bytes, nullptr, false);
   if (!palettes.is_array()) return ids;

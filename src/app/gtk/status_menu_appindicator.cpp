@@ -47,7 +47,7 @@ StatusMenu::StatusMenu(Actions actions) : actions_(std::move(actions)) {
   // The symbolic icon ships in the bundle, so the tray shows it whether or not the theme has it installed.
   const std::string icon = std::string(build::appIdentifier) + "-symbolic";
   indicator_ = app_indicator_new(build::appIdentifier, icon.c_str(), APP_INDICATOR_CATEGORY_APPLICATION_STATUS);
-  app_indicator_set_icon_theme_path(indicator_, paths::joined(paths::bundleResourcesFolder(), "icons").c_str());
+  app_indicator_set_icon_theme_path(indicator_, paths::joined(paths::installedResourcesFolder(), "icons").c_str());
   app_indicator_set_icon_full(indicator_, icon.c_str(), "Quorvel");
   app_indicator_set_title(indicator_, "Quorvel");
   app_indicator_set_menu(indicator_, GTK_MENU(menu_));
