@@ -20,18 +20,23 @@ from workspace_e2e import APP_ID, CANCELLED, Run, arguments  # noqa: E402
 
 PAGES = ["Assistant", "Clipboard", "Voice", "Settings", "Devices"]
 KEY = "sk-page-test-5f1c"
-# Wraps the message handler before the page script runs: reports when "bootstrap" went out.
+# Wraps the message handler before the page script runs: when "bootstrap" goes out, the time since the
+# document started loading becomes the name of an element the test reads through AT-SPI.
 BOOTSTRAP_PROBE = """(() => {
-  const handler = window.webkit.messageHandlers.workspace;
-  const post = handler.postMessage.bind(handler);
-  handler.postMessage = (body) => {
-    if (body && body.action === 'bootstrap') {
-      const sent = performance.now();
-      fetch(__REPORT_BASE__ + '/report', {method: 'POST',
-        body: JSON.stringify({sequence: 1, kind: 'bootstrap', payload: sent})});
-    }
-    return post(body);
+  const real = window.webkit.messageHandlers.workspace;
+  const probe = {
+    postMessage(body) {
+      if (body && body.action === 'bootstrap') {
+        const mark = document.createElement('p');
+        mark.setAttribute('aria-label', 'bootstrap sent at ' + performance.now());
+        mark.textContent = '.';
+        document.body.appendChild(mark);
+      }
+      return real.postMessage(body);
+    },
   };
+  // The handler itself cannot be changed: the page gets a window.webkit of our own instead.
+  Object.defineProperty(window, 'webkit', {value: {messageHandlers: {workspace: probe}}, configurable: true});
 })();
 """
 
@@ -57,7 +62,7 @@ class PageRun(Run):
                 (app / "Resources" / entry.name).symlink_to(entry)
         page = (resources / "workspace.js").read_text()
         if self.options.measure:
-            page = BOOTSTRAP_PROBE.replace("__REPORT_BASE__", json.dumps(self.page.base)) + page
+            page = BOOTSTRAP_PROBE + page
         (app / "Resources" / "workspace.js").write_text(page)
 
         ports = self.root / "chat-ports"
@@ -275,11 +280,12 @@ class PageRun(Run):
         times = []
         for round in range(self.options.rounds):
             if round:
-                with self.page.changed:
-                    self.page.reports.clear()
                 self.launch()
-            times.append(self.page.wait_report("bootstrap")["payload"])
+            mark = wait_for("the bootstrap mark", lambda: self.desktop.find(
+                lambda n: (n.get_name() or "").startswith("bootstrap sent at "), self.document()), timeout=30)
+            times.append(float(mark.get_name().rsplit(" ", 1)[1]))
             self.stop(self.app)
+            wait_for("the program gone", lambda: self.desktop.application() is None)
         print("document load to bootstrap sent (ms): " + ", ".join(f"{t:.1f}" for t in times) +
               f"; median {statistics.median(times):.1f}")
 
