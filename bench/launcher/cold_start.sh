@@ -6,7 +6,8 @@
 set -euo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-quorvel=$(realpath "${1:-$here/../../build/Quorvel/bin/quorvel}")
+# Links are kept: the program finds its resources through the link it was started by.
+quorvel=$(realpath -s "${1:-$here/../../build/Quorvel/bin/quorvel}")
 runs=${2:-10}
 root=$(mktemp -d "${TMPDIR:-/tmp}/quorvel-cold-start-XXXXXX")
 source "$here/../../tests/e2e/process_cleanup.sh"

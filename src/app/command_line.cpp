@@ -1,9 +1,25 @@
 #include "app/command_line.h"
 
+#include <string_view>
+#include <utility>
+
 namespace quorvel {
 namespace {
 
 bool isSwitch(const std::string& argument) { return argument.size() > 1 && argument.front() == '-'; }
+
+std::optional<AIQuickAction> textAction(const std::string& name) {
+  static constexpr std::pair<std::string_view, AIQuickAction> names[] = {
+      {"explain", AIQuickAction::explain},
+      {"summarize", AIQuickAction::summarize},
+      {"polish", AIQuickAction::polish},
+      {"translate", AIQuickAction::translate},
+  };
+  for (const auto& [text, action] : names) {
+    if (name == text) return action;
+  }
+  return std::nullopt;
+}
 
 }  // namespace
 
@@ -19,9 +35,15 @@ CommandLine CommandLine::parse(const std::vector<std::string>& arguments) {
     line.mode = mode;
     return true;
   };
+  bool actionGiven = false;
+  std::vector<std::string> plain;  // arguments that are not switches; only --ask takes one
   for (std::size_t i = 1; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
     bool chosen = true;
+    if (argument == "--") {
+      plain.insert(plain.end(), arguments.begin() + static_cast<std::ptrdiff_t>(i) + 1, arguments.end());
+      break;
+    }
     if (argument == "--help" || argument == "-h") {
       chosen = choose(Mode::help);
     } else if (argument == "--version") {
@@ -38,6 +60,19 @@ CommandLine CommandLine::parse(const std::vector<std::string>& arguments) {
     } else if (argument == "--selected-text") {
       chosen = choose(Mode::selectedText);
       if (i + 1 < arguments.size() && !isSwitch(arguments[i + 1])) line.selectionWord = arguments[++i];
+    } else if (argument == "--ask") {
+      chosen = choose(Mode::ask);
+    } else if (argument == "--action") {
+      if (i + 1 >= arguments.size()) return fail("--action needs one of explain, summarize, polish, translate");
+      auto action = textAction(arguments[++i]);
+      if (!action) return fail("unknown action " + arguments[i] + " (use explain, summarize, polish or translate)");
+      line.askAction = *action;
+      actionGiven = true;
+    } else if (argument == "--autostart") {
+      const std::string value = i + 1 < arguments.size() ? arguments[++i] : "";
+      if (value != "on" && value != "off") return fail("--autostart needs on or off");
+      chosen = choose(Mode::autostart);
+      line.autostart = value == "on";
     } else if (argument == "--settings") {
       line.settings = true;
     } else if (argument == "--narrow") {
@@ -47,9 +82,15 @@ CommandLine CommandLine::parse(const std::vector<std::string>& arguments) {
     } else if (isSwitch(argument)) {
       return fail("unknown option " + argument);
     } else {
-      return fail("unexpected argument " + argument);
+      plain.push_back(argument);
     }
     if (!chosen) return fail(argument + " cannot be combined with the other action given");
+  }
+  if (actionGiven && line.mode != Mode::ask) return fail("--action is only used with --ask");
+  if (line.mode == Mode::ask && plain.size() == 1) {
+    line.askText = plain.front();
+  } else if (!plain.empty()) {
+    return fail("unexpected argument " + plain[line.mode == Mode::ask ? 1 : 0]);
   }
   return line;
 }
@@ -59,21 +100,27 @@ std::string usageText() {
          "Keyboard-first launcher and workspace. Without options it starts (or shows the running one).\n"
          "\n"
          "Options:\n"
-         "  --toggle               show or hide the launcher of the running instance (start it if none)\n"
-         "  --query TEXT           print the launcher's rows for TEXT as JSON lines; needs no display\n"
-         "  --selected-text [WORD] send the selected text to the running instance's workspace\n"
-         "  --settings             open the settings page instead of the launcher at start-up\n"
-         "  --narrow               make the workspace window narrow (700 x 640)\n"
-         "  --ui-audit             review mode: no global shortcut, no setup guide, isolated state\n"
-         "  --version              print the version and exit\n"
-         "  -h, --help             print this help and exit\n"
+         "  --toggle                show or hide the launcher of the running instance (start it if none)\n"
+         "  --query TEXT            print the launcher's rows for TEXT as JSON lines; needs no display\n"
+         "  --selected-text [WORD]  send the selected text to the running instance's workspace\n"
+         "  --ask [TEXT]            ask the AI service about TEXT (or standard input); needs no display\n"
+         "  --action NAME           with --ask: explain, summarize, polish or translate the text instead\n"
+         "  --autostart on|off      start Quorvel at login, or stop doing so\n"
+         "  --settings              open the settings page instead of the launcher at start-up\n"
+         "  --narrow                make the workspace window narrow (700 x 640)\n"
+         "  --ui-audit              review mode: no global shortcut, no setup guide, isolated state\n"
+         "  --version               print the version and exit\n"
+         "  -h, --help              print this help and exit\n"
          "\n"
          "Environment:\n"
          "  HALVANE_AUDIT_ROOT           folder whose name isolates settings and the AI settings file\n"
          "  HALVANE_AUDIT_SEARCH_FIXTURE folder that every file search is limited to\n"
          "  HALVANE_LOCAL_VOICE_MODELS   folder holding the dictation model files\n"
          "  XDG_DATA_HOME, XDG_DATA_DIRS where applications and dictation models are looked for\n"
-         "  DISPLAY, WAYLAND_DISPLAY     the graphical session to show the launcher on\n";
+         "  DISPLAY, WAYLAND_DISPLAY     the graphical session to show the launcher on\n"
+         "\n"
+         "Exit status of --ask: 0 answered, 2 bad input, 3 configuration (settings or key), 4 network,\n"
+         "5 the service failed, 130 interrupted.\n";
 }
 
 std::string noDisplayText() {

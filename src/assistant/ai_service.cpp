@@ -21,6 +21,7 @@ AIService::AIService(Scheduler& scheduler, std::string file, KeyReader keyReader
       keyReader_(std::move(keyReader)),
       secrets_(secrets ? std::move(secrets) : std::make_shared<LibsecretSecretStore>()) {
   HttpExchange::initializeLibrary();
+  files::removeStaleTemporaries(file_);
   auto read = files::read(file_);
   if (read.status == files::ReadStatus::missing) return;
   auto decoded = read.status == files::ReadStatus::ok ? decodeAISettings(read.bytes) : std::nullopt;

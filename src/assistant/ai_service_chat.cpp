@@ -6,6 +6,7 @@
 
 #include "assistant/ai_data_request_state.h"
 #include "assistant/chat_conversation.h"
+#include "core/json_limits.h"
 #include "core/text.h"
 
 namespace quorvel {
@@ -141,8 +142,9 @@ HttpRequest AIService::chatRequest(const AISettings& settings, const std::vector
 std::string AIService::parse(const std::string& data, long status) {
   if (status < 200 || status > 299) throw AIFailure::status(static_cast<int>(status));
   if (data.size() > maximumReplyBytes) throw AIFailure::response();
-  auto reply = nlohmann::json::parse(data, nullptr, false);
-  if (!reply.is_object()) throw AIFailure::response();
+  auto parsed = json_limits::parse(data);
+  if (!parsed || !parsed->is_object()) throw AIFailure::response();
+  const auto& reply = *parsed;
   auto choices = reply.find("choices");
   if (choices == reply.end() || !choices->is_array() || choices->empty() ||
       !std::all_of(choices->begin(), choices->end(), [](const auto& choice) { return choice.is_object(); })) {

@@ -1,5 +1,6 @@
 #include "assistant/ai_settings.h"
 
+#include <curl/curl.h>
 #include <uriparser/Uri.h>
 
 #include <string_view>
@@ -44,6 +45,27 @@ bool isLoopbackHost(const std::string& host) {
   return host == "localhost" || host == "127.0.0.1" || host == "::1";
 }
 
+// An empty port means the scheme's default; otherwise it must name a TCP port.
+bool acceptablePort(std::string_view port) {
+  if (port.empty()) return true;
+  unsigned value = 0;
+  for (char c : port) {  // the parser admits digits only
+    value = value * 10 + static_cast<unsigned>(c - '0');
+    if (value > 65535) return false;
+  }
+  return value >= 1;
+}
+
+// The HTTP client parses the address again and refuses more than RFC 3986 does (sub-delimiters and
+// percent escapes in a host name, for one): an address it would refuse must not be saved as valid.
+bool clientAccepts(const std::string& url) {
+  CURLU* handle = curl_url();
+  if (!handle) return false;
+  const bool accepted = curl_url_set(handle, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK;
+  curl_url_cleanup(handle);
+  return accepted;
+}
+
 }  // namespace
 
 std::string AISettings::validatedURL() const {
@@ -67,11 +89,13 @@ std::string AISettings::validatedURL() const {
     throw AIFailure::configuration();
   }
   if (host.empty()) throw AIFailure::configuration();
+  if (!acceptablePort(textOf(uri.portText))) throw AIFailure::configuration();
 
   // Nothing follows the path (no query or fragment), so appending to the text appends to the path.
   std::string url = endpoint;
   if (url.empty() || url.back() != '/') url += '/';
   url += "chat/completions";
+  if (!clientAccepts(url)) throw AIFailure::configuration();
   return url;
 }
 

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/audit_root.h"
+#include "core/json_limits.h"
 #include "core/paths.h"
 
 namespace quorvel {
@@ -19,8 +20,9 @@ std::string encodeAISettings(const AISettings& settings) {
 }
 
 std::optional<AISettings> decodeAISettings(std::string_view json) {
-  auto object = nlohmann::json::parse(json, nullptr, false);
-  if (!object.is_object()) return std::nullopt;
+  auto parsed = json_limits::parse(json);
+  if (!parsed || !parsed->is_object()) return std::nullopt;
+  const auto& object = *parsed;
   auto endpoint = object.find("endpoint");
   auto model = object.find("model");
   if (endpoint == object.end() || !endpoint->is_string()) return std::nullopt;

@@ -54,10 +54,18 @@ bool decodes(const std::string& bytes, std::vector<png_byte>& row) {
     return false;
   }
   png_set_read_fn(png, &reader, readFromMemory);
+  // Nothing held in memory may exceed what the file itself can hold.
+  png_set_chunk_malloc_max(png, ChatImage::maximumBytes);
+  png_set_user_limits(png, ChatImage::maximumSide, ChatImage::maximumSide);
+  png_set_chunk_cache_max(png, 128);
   // Other chunks this libpng does not know are skipped unread; only the animation control is kept.
   static const png_byte animationControl[] = {'a', 'c', 'T', 'L', '\0'};
   png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, 0);
   png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_ALWAYS, animationControl, 1);
+  // Metadata that is never used is skipped unread too: libpng reports a declared length over the
+  // limit above only as a warning, then allocates and clears that much for these chunks.
+  static const png_byte unusedMetadata[] = "tEXt\0zTXt\0iTXt\0sPLT\0iCCP\0eXIf\0pCAL\0sCAL";
+  png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, unusedMetadata, 8);
   png_read_info(png, info);
 
   const png_uint_32 width = png_get_image_width(png, info);

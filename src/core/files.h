@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,11 +16,18 @@ struct ReadResult {
   std::string bytes;
 };
 
-ReadResult read(const std::filesystem::path& path);
+// Reads a whole regular file. Anything else at the path (a folder, a FIFO, a device) fails at once
+// without blocking, as does a file of more than `maximumBytes`.
+ReadResult read(const std::filesystem::path& path, std::size_t maximumBytes = std::numeric_limits<std::size_t>::max());
 
 // Writes a temporary file beside the target, flushes it and renames it over the target, so readers
-// see the old file or the new one, never a mix. Creates missing parent folders (mode 0700).
-// On failure the old file is left as it was and the error is returned.
+// see the old file or the new one, never a mix; then flushes the folder so the new name survives a
+// power loss. Creates missing parent folders (mode 0700). On failure the old file is left as it was
+// and the error is returned. Stale temporaries of earlier interrupted writes are removed first.
 std::optional<std::string> writeAtomically(const std::filesystem::path& path, std::string_view bytes);
+
+// Removes the temporaries that an interrupted writeAtomically of `path` left beside it: regular
+// files named "<name>.XXXXXX" untouched for longer than any write takes. Stores call this on load.
+void removeStaleTemporaries(const std::filesystem::path& path);
 
 }  // namespace quorvel::files

@@ -5,6 +5,7 @@
 
 #include "core/build_config.h"
 #include "core/files.h"
+#include "core/json_limits.h"
 #include "core/log.h"
 #include "core/paths.h"
 
@@ -48,12 +49,13 @@ PreferenceStore::PreferenceStore(std::string name, std::string file)
 }
 
 void PreferenceStore::load() {
+  files::removeStaleTemporaries(file_);
   auto result = files::read(file_);
   if (result.status == files::ReadStatus::missing) return;
   if (result.status == files::ReadStatus::ok) {
-    auto parsed = nlohmann::json::parse(result.bytes, nullptr, false);
-    if (!parsed.is_discarded() && parsed.is_object()) {
-      values_ = std::move(parsed);
+    auto parsed = json_limits::parse(result.bytes);
+    if (parsed && parsed->is_object()) {
+      values_ = std::move(*parsed);
       return;
     }
   }
@@ -103,9 +105,21 @@ bool PreferenceStore::boolean(const std::string& key) const {
 }
 
 void PreferenceStore::set(const std::string& key, nlohmann::json value) {
+  std::optional<nlohmann::json> previous;
+  if (auto it = values_.find(key); it != values_.end()) previous = std::move(*it);
   values_[key] = std::move(value);
+  std::string bytes;
+  try {
+    bytes = values_.dump();
+  } catch (const nlohmann::json::type_error&) {
+    // Text that is not UTF-8 cannot be written; keeping it would make every later save fail.
+    if (previous) values_[key] = std::move(*previous);
+    else values_.erase(key);
+    logLine("preference not set: its key or value is not UTF-8 text");
+    return;
+  }
   if (damaged_) return;
-  if (auto error = files::writeAtomically(file_, values_.dump())) logLine("preferences not saved: " + *error);
+  if (auto error = files::writeAtomically(file_, bytes)) logLine("preferences not saved: " + *error);
 }
 
 }  // namespace quorvel

@@ -2,6 +2,7 @@
 
 #include "core/audit_root.h"
 #include "core/files.h"
+#include "core/json_limits.h"
 #include "core/log.h"
 
 namespace quorvel {
@@ -20,12 +21,12 @@ std::string ProfileStore::defaultFile() { return applicationDataFile("keyboard-p
 ProfileStore::ProfileStore(std::string file) : file_(std::move(file)) { load(); }
 
 void ProfileStore::load() {
+  files::removeStaleTemporaries(file_);
   auto read = files::read(file_);
   if (read.status == files::ReadStatus::missing) return;
   if (read.status == files::ReadStatus::ok) {
-    auto parsed = nlohmann::json::parse(read.bytes, nullptr, false);
-    if (!parsed.is_discarded()) {
-      auto decoded = KeyboardProfiles::fromJSON(parsed);
+    if (auto parsed = json_limits::parse(read.bytes)) {
+      auto decoded = KeyboardProfiles::fromJSON(*parsed);
       if (decoded.profiles && decoded.profiles->validate()) {
         profiles_ = std::move(*decoded.profiles);
         return;

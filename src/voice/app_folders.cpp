@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/files.h"
+#include "core/json_limits.h"
 #include "core/paths.h"
 
 namespace quorvel {
@@ -23,8 +24,9 @@ std::optional<std::string> AppFolders::metadataString(const std::string& key) co
   if (!resources) return std::nullopt;
   auto file = files::read(std::filesystem::path(*resources) / "Info.json");
   if (file.status != files::ReadStatus::ok) return std::nullopt;
-  auto metadata = nlohmann::json::parse(file.bytes, nullptr, false);
-  if (!metadata.is_object()) return std::nullopt;
+  auto parsed = json_limits::parse(file.bytes);
+  if (!parsed || !parsed->is_object()) return std::nullopt;
+  const auto& metadata = *parsed;
   auto value = metadata.find(key);
   if (value == metadata.end() || !value->is_string()) return std::nullopt;
   return value->get<std::string>();

@@ -3,7 +3,7 @@
 #include <unicode/utf8.h>
 
 #include <nlohmann/json.hpp>
-#include <regex>
+#include <optional>
 #include <vector>
 
 #include "core/text.h"
@@ -61,6 +61,29 @@ void replaceAll(std::string& text, std::string_view from, std::string_view to) {
     text.replace(at, from.size(), to);
 }
 
+// The length of the segment prefix "^\[[0-9.]+ - [0-9.]+\] (?:Speaker [0-9]+: )?" at the start of
+// `line`, matched by hand: a backtracking regex recurses once per character of a long timestamp.
+std::optional<std::size_t> segmentPrefixLength(std::string_view line) {
+  std::size_t at = 0;
+  auto literal = [&](std::string_view expected) {
+    if (line.substr(at, expected.size()) != expected) return false;
+    at += expected.size();
+    return true;
+  };
+  auto run = [&](std::string_view allowed) {
+    const std::size_t start = at;
+    while (at < line.size() && allowed.find(line[at]) != std::string_view::npos) ++at;
+    return at > start;
+  };
+  constexpr std::string_view timeCharacters = "0123456789.";
+  if (!literal("[") || !run(timeCharacters) || !literal(" - ") || !run(timeCharacters) || !literal("] ")) {
+    return std::nullopt;
+  }
+  const std::size_t afterTimes = at;
+  if (!literal("Speaker ") || !run("0123456789") || !literal(": ")) at = afterTimes;
+  return at;
+}
+
 std::string segmentText(std::string rest) {
   auto decoded = nlohmann::json::parse("\"" + rest + "\"", nullptr, false);
   if (decoded.is_string()) return decoded.get<std::string>();
@@ -72,14 +95,12 @@ std::string segmentText(std::string rest) {
 }  // namespace
 
 std::string LauncherDictation::transcript(std::string_view raw) {
-  static const std::regex segmentStart(R"(^\[[0-9.]+ - [0-9.]+\] (?:Speaker [0-9]+: )?)");
   std::string joined;
   for (std::string_view piece : lines(raw)) {
     std::string_view line = trimmedHorizontally(piece);
-    std::cmatch match;
     std::string kept;
-    if (std::regex_search(line.data(), line.data() + line.size(), match, segmentStart)) {
-      kept = segmentText(std::string(line.substr(static_cast<std::size_t>(match.length(0)))));
+    if (auto prefix = segmentPrefixLength(line)) {
+      kept = segmentText(std::string(line.substr(*prefix)));
     } else if (line.starts_with('[') || line.starts_with('{')) {
       continue;
     } else {

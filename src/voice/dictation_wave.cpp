@@ -6,8 +6,6 @@ namespace quorvel {
 
 namespace {
 
-constexpr std::size_t silenceBytes = 16800;
-
 void put32(std::string& out, std::uint32_t value) {
   for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<char>((value >> shift) & 0xff));
 }
@@ -20,9 +18,9 @@ void put16(std::string& out, std::uint16_t value) {
 }  // namespace
 
 std::string dictationWave(std::string_view pcm) {
-  auto dataSize = static_cast<std::uint32_t>(pcm.size() + 2 * silenceBytes);
+  auto dataSize = static_cast<std::uint32_t>(pcm.size() + 2 * dictationSilenceBytes);
   std::string wave;
-  wave.reserve(44 + dataSize);
+  wave.reserve(dictationWaveBytes(pcm.size()));
   wave += "RIFF";
   put32(wave, dataSize + 36);
   wave += "WAVEfmt ";
@@ -35,9 +33,9 @@ std::string dictationWave(std::string_view pcm) {
   put16(wave, 16);
   wave += "data";
   put32(wave, dataSize);
-  wave.append(silenceBytes, '\0');
+  wave.append(dictationSilenceBytes, '\0');
   wave += pcm;
-  wave.append(silenceBytes, '\0');
+  wave.append(dictationSilenceBytes, '\0');
   return wave;
 }
 

@@ -19,12 +19,12 @@ run() {
 
 run --help
 [ "$status" = 0 ] && [ -z "$err" ] || fail "--help: status $status, stderr: $err"
-for item in --toggle --query --selected-text --settings --narrow --ui-audit --version --help \
+for item in --toggle --query --selected-text --ask --action --autostart --settings --narrow --ui-audit --version --help \
   HALVANE_AUDIT_ROOT HALVANE_AUDIT_SEARCH_FIXTURE HALVANE_LOCAL_VOICE_MODELS XDG_DATA_DIRS DISPLAY; do
   [ "$(grep -c -- "$item" <<<"$out")" -ge 1 ] || fail "--help does not name $item"
 done
 # One line per switch: every switch line starts with its name.
-[ "$(grep -cE '^  (-h, )?--' <<<"$out")" = 8 ] || fail "--help switch lines: $out"
+[ "$(grep -cE '^  (-h, )?--' <<<"$out")" = 11 ] || fail "--help switch lines: $out"
 
 run --version
 [ "$status" = 0 ] && [[ $out =~ ^Quorvel\ [0-9]+\.[0-9]+\.[0-9]+$ ]] || fail "--version: status $status, $out"

@@ -52,7 +52,11 @@ TEST_F(AISettingsFileTest, ReadsEscapedSlashesAndIgnoresUnknownMembers) {
 }
 
 TEST_F(AISettingsFileTest, AFileThatCannotBeReadIsNeverOverwritten) {
-  for (const std::string content : {R"({"endpoint":"x"})", R"({"endpoint":"x","model":7})", "[]", "{", "\xFF"}) {
+  const std::string nestedTooDeep = R"({"endpoint":"https://api.example.com/v1","model":"m","extra":)" +
+                                    std::string(100, '[') + std::string(100, ']') + "}";
+  for (const std::string& content :
+       {std::string(R"({"endpoint":"x"})"), std::string(R"({"endpoint":"x","model":7})"), std::string("[]"),
+        std::string("{"), std::string("\xFF"), nestedTooDeep}) {
     SCOPED_TRACE(content);
     write(file, content);
     AIService service(scheduler, file);

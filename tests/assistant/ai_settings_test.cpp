@@ -63,7 +63,20 @@ INSTANTIATE_TEST_SUITE_P(
         EndpointCase{" https://api.example.com/v1", nullptr},
         EndpointCase{"https://api.example.com/v1 ", nullptr},
         EndpointCase{"https://api.example.com/my path", nullptr},
-        EndpointCase{"", nullptr}));
+        EndpointCase{"", nullptr},
+        // What the HTTP client would refuse at every turn is refused here: ports out of range and
+        // host characters RFC 3986 allows but the client does not.
+        EndpointCase{"https://api.example.com:65535/v1", "https://api.example.com:65535/v1/chat/completions"},
+        EndpointCase{"https://api.example.com:/v1", "https://api.example.com:/v1/chat/completions"},
+        EndpointCase{"https://my_host.example/v1", "https://my_host.example/v1/chat/completions"},
+        EndpointCase{"http://localhost:80801/v1", nullptr},
+        EndpointCase{"https://api.example.com:65536/v1", nullptr},
+        EndpointCase{"https://api.example.com:0/v1", nullptr},
+        EndpointCase{"https://api.example.com:000443/v1", "https://api.example.com:000443/v1/chat/completions"},
+        EndpointCase{"https://api.example.co!/v1", nullptr},
+        EndpointCase{"https://a$b.example.com/v1", nullptr},
+        EndpointCase{"https://a;b=c.example.com/v1", nullptr},
+        EndpointCase{"https://[v1.fe80::1]/v1", nullptr}));
 
 struct ModelCase {
   std::string model;

@@ -2,6 +2,9 @@
 
 #include <glib.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "assistant/ai_failure.h"
 #include "png_maker.h"
@@ -59,6 +62,38 @@ INSTANTIATE_TEST_SUITE_P(
                       ShapeCase{"exactly_8_MB", {.width = 64, .height = 64, .exactBytes = 8'000'000}, true},
                       ShapeCase{"one_byte_over_8_MB", {.width = 64, .height = 64, .exactBytes = 8'000'001}, false}),
     [](const auto& test) { return std::string(test.param.name); });
+
+long peakResidentKilobytes() {
+  rusage usage{};
+  ::getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
+
+TEST(ChatImageTest, ADeclaredChunkLengthCostsNothingBeforeTheRefusal) {
+  // Each file is a 1-pixel image with a metadata chunk after the header that claims 100 MB but
+  // holds a few bytes. Measured in a child, so the peak is this admission's alone.
+  const std::string image = makePNG({.width = 1, .height = 1});
+  const std::size_t afterHeader = 8 + 25;
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const long before = peakResidentKilobytes();
+    bool allRefused = true;
+    for (const char* type : {"tEXt", "zTXt", "iTXt", "sPLT", "iCCP", "eXIf", "pCAL", "sCAL", "acTL", "prVt"}) {
+      std::string png = image.substr(0, afterHeader) + std::string("\x05\xf5\xe1\x00", 4) + type + "key\0value";
+      try {
+        ChatImage::admit(png);
+        allRefused = false;
+      } catch (const AIFailure&) {
+      }
+    }
+    const bool small = peakResidentKilobytes() - before < 32 * 1024;
+    ::_exit(allRefused && small ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+}
 
 TEST(ChatImageTest, RefusesWhatIsNotAWholePNG) {
   const std::string png = makePNG({.width = 40, .height = 40, .noise = true});

@@ -3,7 +3,8 @@
 
 The path before "/chat/completions" picks the answer: /echo, /spaces, /length, /empty-choices,
 /blank, /status/<code>, /redirect, /at-cap, /over-cap, /slow, /stall, /trickle, /bench,
-/late-body/<ms>/<ms> (headers after the first pause, the body after the second).
+/late-body/<ms>/<ms> (headers after the first pause, the body after the second), /markdown (holds
+while the last message says "wait", else answers MARKDOWN_REPLY).
 GET /stats answers {"hits": {path: count}, "disconnects": {path: count}}.
 The listening port (and the TLS port, when a certificate is given) go to --port-file.
 """
@@ -44,6 +45,7 @@ def reply_of_size(size):
 
 
 BENCH_REPLY = reply_of_size(REPLY_CAP)
+MARKDOWN_REPLY = "## Monads\n\nA monad **wraps** a value.\n\n- first step\n- second step\n\n```\nreturn x >>= f\n```\n"
 
 
 class Handler(BaseHTTPRequestHandler):
@@ -149,6 +151,12 @@ class Handler(BaseHTTPRequestHandler):
             self.wfile.flush()
             time.sleep(body_after)
             self.wfile.write(body)
+        elif route == "/markdown":
+            last = json.loads(body)["messages"][-1]["content"]
+            if "wait" in json.dumps(last):
+                self.hold(route)
+            else:
+                self.send(200, reply_body(MARKDOWN_REPLY))
         elif route == "/bench":
             self.send(200, BENCH_REPLY)
         else:

@@ -64,6 +64,10 @@ INSTANTIATE_TEST_SUITE_P(
         ReplyCase{"message_not_object", 200, choice(R"({"finish_reason":"stop","message":"x"})"), std::nullopt},
         ReplyCase{"top_level_array", 200, "[1]", std::nullopt},
         ReplyCase{"not_json", 200, "<html>", std::nullopt},
+        ReplyCase{"nested_too_deep", 200,
+                  R"({"usage":)" + std::string(100, '[') + std::string(100, ']') +
+                      R"(,"choices":[{"finish_reason":"stop","message":{"content":"x"}}]})",
+                  std::nullopt},
         ReplyCase{"at_the_cap", 200, bodyOfSize(2'000'000), contentFilling(2'000'000)},
         ReplyCase{"over_the_cap", 200, bodyOfSize(2'000'001), std::nullopt},
         ReplyCase{"unauthorized", 401, "{}", std::nullopt, AIFailure::status(401)},

@@ -12,4 +12,7 @@ class FailingFsync {
   FailingFsync& operator=(const FailingFsync&) = delete;
 };
 
+// How many times this process has called fsync on a folder.
+int foldersSynced();
+
 }  // namespace quorvel::testing

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <chrono>
+#include <filesystem>
 #include <fstream>
 
 #include "core/build_config.h"
@@ -64,6 +68,48 @@ TEST_F(PreferenceStoreTest, UnreadableFileIsNeverOverwritten) {
 
   ASSERT_FALSE(files::writeAtomically(domainFile("array"), "[1,2]"));
   EXPECT_TRUE(PreferenceStore::suite("array")->damaged());
+}
+
+TEST_F(PreferenceStoreTest, DeeplyNestedFileIsDamagedNotACrash) {
+  // Copying a value this deep used to overflow the stack.
+  const std::size_t depth = 200'000;
+  const std::string file = domainFile("deep");
+  const std::string deep = "{\"native.showWebSearch\":" + std::string(depth, '[') + std::string(depth, ']') + "}";
+  ASSERT_FALSE(files::writeAtomically(file, deep));
+  auto store = PreferenceStore::suite("deep");
+  EXPECT_TRUE(store->damaged());
+  EXPECT_FALSE(store->object("native.showWebSearch"));
+  EXPECT_EQ(files::read(file).bytes, deep);
+}
+
+TEST_F(PreferenceStoreTest, FifoAtThePathIsDamagedWithoutBlocking) {
+  const std::string file = domainFile("fifo");
+  std::filesystem::create_directories(std::filesystem::path(file).parent_path());
+  ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+  auto store = PreferenceStore::suite("fifo");
+  EXPECT_TRUE(store->damaged());
+}
+
+TEST_F(PreferenceStoreTest, LoadingRemovesTemporariesLeftByAnInterruptedSave) {
+  const std::string file = domainFile("interrupted");
+  ASSERT_FALSE(files::writeAtomically(file, R"({"k":1})"));
+  const std::string left = file + ".Ab12Cd";
+  std::ofstream(left) << R"({"k":2,"half":)";
+  std::filesystem::last_write_time(left, std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+  auto store = PreferenceStore::suite("interrupted");
+  EXPECT_EQ(store->object("k"), 1);
+  EXPECT_FALSE(std::filesystem::exists(left));
+}
+
+TEST_F(PreferenceStoreTest, TextThatIsNotUtf8IsRefusedAndTheStoreStaysWritable) {
+  auto store = PreferenceStore::suite("utf8");
+  store->set("kept", "old");
+  store->set("kept", "\xff\xfe");
+  store->set("fresh", nlohmann::json::array({"ok", "bad \xc3"}));
+  EXPECT_EQ(store->string("kept"), "old");
+  EXPECT_FALSE(store->object("fresh"));
+  store->set("later", 1);
+  EXPECT_EQ(nlohmann::json::parse(files::read(domainFile("utf8")).bytes), (nlohmann::json{{"kept", "old"}, {"later", 1}}));
 }
 
 }  // namespace quorvel

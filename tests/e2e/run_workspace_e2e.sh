@@ -1,11 +1,12 @@
 #!/bin/bash
 # Runs the workspace window end to end: a private X server, session bus and Secret Service, the real
-# program under throw-away home and data folders with a test page in place of the workspace script.
-# Usage: run_workspace_e2e.sh QUORVEL [workspace_e2e.py options]
+# program under throw-away home and data folders.
+# Usage: run_workspace_e2e.sh SCRIPT QUORVEL [SCRIPT options]
 set -euo pipefail
 
-quorvel=$1
-shift
+script=$1
+quorvel=$2
+shift 2
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 root=$(mktemp -d "${TMPDIR:-/tmp}/quorvel-workspace-e2e-XXXXXX")
 source "$here/process_cleanup.sh"
@@ -19,7 +20,7 @@ export HOME="$root/home" XDG_DATA_HOME="$root/data" XDG_DATA_DIRS="$root/system-
   NO_AT_BRIDGE=0 GDK_BACKEND=x11 GSETTINGS_BACKEND=memory
 
 "$here/with_xvfb.sh" dbus-run-session -- bash "$here/../assistant/keyring_session.sh" \
-  /usr/bin/python3 "$here/workspace_e2e.py" --quorvel "$quorvel" --root "$root" "$@" &
+  /usr/bin/python3 "$here/$script" --quorvel "$quorvel" --root "$root" "$@" &
 runner_pid=$!
 status=0
 wait "$runner_pid" || status=$?

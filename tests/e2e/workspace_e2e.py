@@ -344,6 +344,15 @@ class Run:
         print("chat row to draft (ms, includes starting xdotool): " +
               ", ".join(f"{value:.1f}" for value in latencies) + f"; median {statistics.median(latencies):.1f}")
 
+    def report_failure(self):
+        print("page reports:", [(r["sequence"], r["kind"], r["payload"]) for r in self.page.ordered()][-12:],
+              file=sys.stderr)
+
+    def cases(self):
+        return [self.the_script_is_inlined_whole, self.foreign_senders_and_bodies_are_unauthorized,
+                self.text_service_events_wait_for_bootstrap, self.too_long_a_selection_is_refused,
+                self.cancel_ends_a_chat, self.a_page_change_ends_a_chat]
+
     def run(self):
         try:
             self.prepare()
@@ -351,17 +360,13 @@ class Run:
             if self.options.measure:
                 self.measure()
                 return 0
-            cases = [self.the_script_is_inlined_whole, self.foreign_senders_and_bodies_are_unauthorized,
-                     self.text_service_events_wait_for_bootstrap, self.too_long_a_selection_is_refused,
-                     self.cancel_ends_a_chat, self.a_page_change_ends_a_chat]
-            for case in cases:
+            for case in self.cases():
                 print(f"workspace e2e: {case.__name__}", flush=True)
                 case()
             return 0
         except Exception:
             traceback.print_exc()
-            print("page reports:", [(r["sequence"], r["kind"], r["payload"]) for r in self.page.ordered()][-12:],
-                  file=sys.stderr)
+            self.report_failure()
             if getattr(self, "app", None) is not None and self.app.poll() is not None:
                 print(f"the program ended with status {self.app.returncode}", file=sys.stderr)
             log = self.root / "quorvel.log"
@@ -373,13 +378,17 @@ class Run:
                 self.stop(process)
 
 
-def main():
+def arguments():
     parser = argparse.ArgumentParser()
     parser.add_argument("--quorvel", required=True)
     parser.add_argument("--root", required=True)
     parser.add_argument("--measure", action="store_true")
     parser.add_argument("--rounds", type=int, default=10)
-    sys.exit(Run(parser.parse_args()).run())
+    return parser
+
+
+def main():
+    sys.exit(Run(arguments().parse_args()).run())
 
 
 if __name__ == "__main__":

@@ -104,6 +104,8 @@ TEST(ProfileStore, DamagedFileIsKeptAndNeverSavedOver) {
       {"version 2", R"({"version":2,"enabled":true,"defaultLayer":0,"applications":[]})"},
       {"not JSON", "{\"version\":1,"},
       {"empty", ""},
+      {"nested too deep", R"({"version":1,"enabled":true,"defaultLayer":0,"applications":[],"x":)" +
+                              std::string(100, '[') + std::string(100, ']') + "}"},
       {"wrong shape", R"({"version":1,"enabled":"yes","defaultLayer":0,"applications":[]})"},
       {"breaking a rule",
        R"({"version":1,"enabled":true,"defaultLayer":0,"applications":[{"id":"mac:bundle:a","name":"A"},{"id":"mac:bundle:a","name":"B"}]})"},

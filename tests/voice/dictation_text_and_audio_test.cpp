@@ -42,7 +42,12 @@ INSTANTIATE_TEST_SUITE_P(
         TranscriptCase{"WhiteSpaceCollapsed", " \t[0.0 - 1.0]  two   spaces\tand tab \u00a0", "two spaces and tab"},
         TranscriptCase{"UnicodeLineBreaks", "one\u2028two\u0085three\u2029four\x0b" "five\x0csix", "one two three four five six"},
         TranscriptCase{"RangeWithoutSpaceAfterIsLogLine", "[0.0 - 1.0]glued", ""},
-        TranscriptCase{"OnlyNoise", "[warn] x\n{}\n\n", ""}),
+        TranscriptCase{"OnlyNoise", "[warn] x\n{}\n\n", ""},
+        TranscriptCase{"SpeakerLabelNeedsItsNumber", "[0.0 - 1.0] Speaker : hi", "Speaker : hi"},
+        TranscriptCase{"TimesOfDotsAndDigits", "[. - 1.2.3] Speaker 12: hi", "hi"},
+        TranscriptCase{"HalfARangeIsLogLine", "[0.0 -] hi\n[0.0 - ] hi\n[ - 1.0] hi", ""},
+        // A regex recursing per character overflowed the stack on this one.
+        TranscriptCase{"VeryLongTimestamp", "[1" + std::string(30'000, '7') + " - 2.0] hello", "hello"}),
     [](const auto& param) { return param.param.name; });
 
 TEST(TranscriptLimit, KeepsFirst512Characters) {

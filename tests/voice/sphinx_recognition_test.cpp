@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <array>
@@ -8,6 +9,7 @@
 
 #include "recordings.h"
 #include "support/temp_folder.h"
+#include "voice/dictation_samples.h"
 #include "voice/dictation_wave.h"
 #include "voice/launcher_dictation.h"
 #include "voice/pocketsphinx_recognizer.h"
@@ -153,10 +155,16 @@ TEST_F(AsrInferTest, SilenceGivesNoSegments) {
 TEST_F(AsrInferTest, BadInputWritesNothingAndFails) {
   std::string wave = write("input.wav", dictationWave(std::string(48000, '\0')));
   std::string noise = write("noise.wav", "RIFF....not a wave at all");
+  // One sample longer than the longest recording the dictation makes.
+  std::string tooLong = write("long.wav", dictationWave(std::string(DictationSamples::byteLimit + 2, '\0')));
+  std::string fifo = folder / "fifo.wav";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   auto withModel = recogniserArguments(wave);
   withModel[3] = folder / "missing.lm.bin";
-  for (const auto& arguments : {recogniserArguments(noise), recogniserArguments(folder / "none.wav"),
-                                withModel, std::vector<std::string>{"--audio", wave}}) {
+  for (const auto& arguments :
+       {recogniserArguments(noise), recogniserArguments(folder / "none.wav"), withModel,
+        std::vector<std::string>{"--audio", wave}, recogniserArguments(folder.path().string()),
+        recogniserArguments(fifo), recogniserArguments("/dev/zero"), recogniserArguments(tooLong)}) {
     auto run = runRecogniser(arguments);
     EXPECT_NE(run.status, 0);
     EXPECT_EQ(run.output, "");

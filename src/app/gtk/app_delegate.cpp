@@ -3,12 +3,15 @@
 #include <gtk/gtk.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <nlohmann/json.hpp>
 
 #include "app/application_scan.h"
 #include "app/preferences.h"
 #include "app/text_service.h"
 #include "assistant/region_capture.h"
 #include "assistant/ai_settings_file.h"
+#include "core/files.h"
 #include "core/log.h"
 #include "core/paths.h"
 #include "launcher/filename_query_factory.h"
@@ -215,8 +218,20 @@ void AppDelegate::stopFileSearch() { filenameSearch_.cancel(); }
 
 void AppDelegate::setDeviceEditorVisible(bool visible) { mainWindow_->setDeviceEditorVisible(visible); }
 
-// Palettes and appearance are applied by the appearance layer; until it exists the page sees no palettes.
-std::vector<std::string> AppDelegate::paletteIDs() { return {}; }
+// The palettes the page offers come from the same list in the bundle; windows are themed by the
+// appearance layer, until it exists only the page follows the choice.
+std::vector<std::string> AppDelegate::paletteIDs() {
+  std::vector<std::string> ids;
+  auto file = files::read(std::filesystem::path(paths::bundleResourcesFolder()) / "palettes.json");
+  if (file.status != files::ReadStatus::ok) return ids;
+  auto palettes = nlohmann::json::parse(file.bytes, nullptr, false);
+  if (!palettes.is_array()) return ids;
+  for (const auto& palette : palettes) {
+    auto id = palette.is_object() ? palette.find("id") : palette.end();
+    if (id != palette.end() && id->is_string()) ids.push_back(id->get<std::string>());
+  }
+  return ids;
+}
 std::string AppDelegate::selectedPaletteID() { return ""; }
 void AppDelegate::applyAppearance(const std::string&) {}
 

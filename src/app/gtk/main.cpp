@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "app/ask_command.h"
+#include "app/autostart_entry.h"
 #include "app/command_line.h"
 #include "app/gtk/app_delegate.h"
 #include "app/gtk/selected_text_entry.h"
@@ -129,6 +131,10 @@ int main(int argc, char** argv) {
       return 0;
     case Mode::query:
       return quorvel::runQuery(line.query, std::cout);
+    case Mode::ask:
+      return quorvel::runAsk(line.askAction, line.askText, std::cin, std::cout, std::cerr);
+    case Mode::autostart:
+      return quorvel::runAutostart(line.autostart, std::cout, std::cerr);
     case Mode::selectedText:
       // PRIMARY needs the display; the text then goes to the running instance, or this one starts.
       displayOpen = openDisplay();

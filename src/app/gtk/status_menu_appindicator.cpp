@@ -1,8 +1,11 @@
 #include <gtk/gtk.h>
 #include <libayatana-appindicator/app-indicator.h>
 
+#include <string>
+
 #include "app/status_menu.h"
 #include "core/build_config.h"
+#include "core/paths.h"
 
 namespace quorvel {
 namespace {
@@ -41,8 +44,11 @@ StatusMenu::StatusMenu(Actions actions) : actions_(std::move(actions)) {
   g_object_unref(accelerators);
   gtk_widget_show_all(menu_);
 
-  indicator_ = app_indicator_new(build::appIdentifier, "system-search", APP_INDICATOR_CATEGORY_APPLICATION_STATUS);
-  app_indicator_set_icon_full(indicator_, "system-search", "Quorvel");
+  // The symbolic icon ships in the bundle, so the tray shows it whether or not the theme has it installed.
+  const std::string icon = std::string(build::appIdentifier) + "-symbolic";
+  indicator_ = app_indicator_new(build::appIdentifier, icon.c_str(), APP_INDICATOR_CATEGORY_APPLICATION_STATUS);
+  app_indicator_set_icon_theme_path(indicator_, paths::joined(paths::bundleResourcesFolder(), "icons").c_str());
+  app_indicator_set_icon_full(indicator_, icon.c_str(), "Quorvel");
   app_indicator_set_title(indicator_, "Quorvel");
   app_indicator_set_menu(indicator_, GTK_MENU(menu_));
   app_indicator_set_status(indicator_, APP_INDICATOR_STATUS_ACTIVE);

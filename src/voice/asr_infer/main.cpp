@@ -2,14 +2,15 @@
 // "[start - end] text" line per stretch of speech. On any failure it writes nothing to standard output
 // and exits non-zero.
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
+#include "core/files.h"
 #include "voice/asr_infer/asr_command_line.h"
 #include "voice/asr_infer/segment_line.h"
 #include "voice/asr_infer/wave_input.h"
+#include "voice/dictation_samples.h"
+#include "voice/dictation_wave.h"
 #include "voice/sphinx_decoder.h"
 #include "voice/sphinx_utterances.h"
 
@@ -17,6 +18,8 @@ namespace {
 
 constexpr int inputRate = 24000;
 constexpr std::size_t chunkSamples = 2048;
+// The longest recording the dictation makes; anything larger is not its input.
+constexpr std::size_t maximumAudioBytes = quorvel::dictationWaveBytes(quorvel::DictationSamples::byteLimit);
 
 int refuse(const std::string& reason) {
   std::fprintf(stderr, "asr_infer: %s\n", reason.c_str());
@@ -32,11 +35,13 @@ int main(int argc, char** argv) {
     return refuse(
         "usage: asr_infer --vae-model DIR --lm-model FILE --audio WAVE -t THREADS --max-tokens COUNT [--greedy]");
 
-  std::ifstream file(commandLine->audio, std::ios::binary);
-  if (!file) return refuse("cannot read " + commandLine->audio);
-  std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  // Only a regular file, opened without blocking: a FIFO or a device would hang or never end.
+  auto audio = files::read(commandLine->audio, maximumAudioBytes);
+  if (audio.status != files::ReadStatus::ok)
+    return refuse("cannot read " + commandLine->audio + " as a wave file of at most " +
+                  std::to_string(maximumAudioBytes) + " bytes");
   std::string error;
-  auto wave = asr::parseWave(bytes, inputRate, error);
+  auto wave = asr::parseWave(audio.bytes, inputRate, error);
   if (!wave) return refuse(error);
 
   SphinxOptions options{.sampleRate = inputRate,
