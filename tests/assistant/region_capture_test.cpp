@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <thread>
+#include <vector>
 
 #include "assistant/region_capture.h"
 #include "core/files.h"
@@ -207,6 +208,26 @@ TEST_F(RegionCaptureTest, AToolThatCannotStartIsACaptureFailure) {
   ASSERT_EQ(outcomes.size(), 1u);
   EXPECT_EQ(std::get<RegionCaptureFailure>(outcomes[0]), RegionCaptureFailure::of(Kind::capture));
   EXPECT_FALSE(capture->open());
+}
+
+TEST(RegionCaptureSession, TheSessionTypeChoosesTheTool) {
+  struct Case {
+    const char* gdkBackend;
+    const char* waylandDisplay;
+    bool wayland;
+  };
+  for (const Case& c : std::vector<Case>{
+           {nullptr, "wayland-0", true},
+           {"", "wayland-0", true},
+           {"*", "wayland-0", true},
+           {"wayland,x11", nullptr, true},
+           {"x11", "wayland-0", false},  // GTK on XWayland: maim sees its display
+           {nullptr, "", false},
+           {nullptr, nullptr, false},
+       }) {
+    EXPECT_EQ(RegionCapture::waylandSession(c.gdkBackend, c.waylandDisplay), c.wayland)
+        << (c.gdkBackend ? c.gdkBackend : "(unset)") << " " << (c.waylandDisplay ? c.waylandDisplay : "(unset)");
+  }
 }
 
 }  // namespace

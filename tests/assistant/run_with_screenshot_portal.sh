@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Runs a test program in its own session bus beside screenshot_portal.py. The program finds the
+# portal's answers file and log in QUORVEL_TEST_PORTAL_ANSWERS and QUORVEL_TEST_PORTAL_LOG.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/quorvel-portal-XXXXXX")
+trap 'rm -rf "$work"' EXIT
+touch "$work/answers" "$work/log"
+
+status=0
+env QUORVEL_TEST_PORTAL_ANSWERS="$work/answers" QUORVEL_TEST_PORTAL_LOG="$work/log" \
+  dbus-run-session -- bash "$here/screenshot_portal_session.sh" "$@" || status=$?
+exit "$status"
