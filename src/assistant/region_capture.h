@@ -7,7 +7,7 @@
 #include <variant>
 #include <vector>
 
-#include "assistant/cancellation_token.h"
+#include "core/cancellation_token.h"
 #include "assistant/chat_image.h"
 #include "core/scheduler.h"
 

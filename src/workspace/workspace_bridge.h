@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "assistant/ai_service.h"
-#include "assistant/cancellation_token.h"
+#include "core/cancellation_token.h"
 #include "assistant/chat_image.h"
 #include "assistant/chat_message.h"
 #include "assistant/region_capture.h"

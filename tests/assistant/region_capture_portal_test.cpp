@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "assistant/region_capture.h"
-#include "core/manual_scheduler.h"
+#include "support/manual_scheduler.h"
 #include "png_maker.h"
 #include "support/temp_folder.h"
 
