@@ -140,7 +140,29 @@ class Desktop:
         return label.get_name() if self.states(label).contains(Atspi.StateType.SHOWING) else None
 
 
-class Run:
+class Processes:
+    """The processes a run starts, each stopped by process id when it ends."""
+
+    def __init__(self):
+        self.processes = []
+
+    def start(self, command, **kwargs):
+        process = subprocess.Popen(command, **kwargs)
+        self.processes.append(process)
+        return process
+
+    def stop(self, process):
+        if process.poll() is None:
+            process.terminate()
+            try:
+                process.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                process.kill()
+                process.wait()
+        self.processes.remove(process)
+
+
+class Run(Processes):
     def __init__(self, options):
         self.options = options
         self.root = Path(options.root)
@@ -148,7 +170,7 @@ class Run:
         self.fixture = self.root / "fixture"
         self.launches = self.root / "launches"
         self.reveals = self.root / "reveals"
-        self.processes = []
+        super().__init__()
         self.desktop = Desktop()
         self.app = None
         self.log = None
@@ -175,21 +197,6 @@ class Run:
         env["PATH"] = f"{self.bin}:{env['PATH']}"
         env["HALVANE_AUDIT_SEARCH_FIXTURE"] = str(self.fixture)
         return env
-
-    def start(self, command, **kwargs):
-        process = subprocess.Popen(command, **kwargs)
-        self.processes.append(process)
-        return process
-
-    def stop(self, process):
-        if process.poll() is None:
-            process.terminate()
-            try:
-                process.wait(timeout=10)
-            except subprocess.TimeoutExpired:
-                process.kill()
-                process.wait()
-        self.processes.remove(process)
 
     def launch_app(self, name, *arguments, **variables):
         self.log = self.root / f"{name}.log"
@@ -406,13 +413,13 @@ class Run:
                 self.stop(process)
 
 
-def main():
+def main(run=None):
     parser = argparse.ArgumentParser()
     parser.add_argument("--quorvel", required=True)
     parser.add_argument("--holder", required=True)
     parser.add_argument("--root", required=True)
     parser.add_argument("--artifacts", required=True)
-    sys.exit(Run(parser.parse_args()).run())
+    sys.exit((run or Run)(parser.parse_args()).run())
 
 
 if __name__ == "__main__":

@@ -2,12 +2,10 @@
 """The launcher end to end, as a user meets its focus, placement and colours: where the panel appears,
 which widget keeps the keys after clicks and redraws, what the field shows when empty, and whether every
 text stands out from what it is drawn on, light and dark. Started by run_panel_e2e.sh."""
-import argparse
 import subprocess
-import sys
 from pathlib import Path
 
-from panel_e2e import NORMAL_HINT, Run, key, type_text, wait_for  # sets up the accessibility bindings
+from panel_e2e import NORMAL_HINT, Run, key, main, type_text, wait_for  # sets up the accessibility bindings
 from gi.repository import Atspi  # noqa: E402  (isort: skip)
 
 SCREEN_WIDTH, SCREEN_HEIGHT = 1280, 800
@@ -251,14 +249,5 @@ class KeysRun(Run):
         ])
 
 
-def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--quorvel", required=True)
-    parser.add_argument("--holder", required=True)
-    parser.add_argument("--root", required=True)
-    parser.add_argument("--artifacts", required=True)
-    sys.exit(KeysRun(parser.parse_args()).run())
-
-
 if __name__ == "__main__":
-    main()
+    main(KeysRun)

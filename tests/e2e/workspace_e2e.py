@@ -17,7 +17,7 @@ from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).parent))
-from panel_e2e import Atspi, Desktop, key, type_text, wait_for  # noqa: E402
+from panel_e2e import Atspi, Desktop, Processes, key, type_text, wait_for  # noqa: E402
 
 HERE = Path(__file__).parent
 APP_ID = "app.quorvel.Quorvel"
@@ -90,11 +90,11 @@ class PageServer:
         return [r["payload"] for r in self.ordered() if r["kind"] == "event" and r["sequence"] > sequence]
 
 
-class Run:
+class Run(Processes):
     def __init__(self, options):
+        super().__init__()
         self.options = options
         self.root = Path(options.root)
-        self.processes = []
         self.desktop = Desktop()
         self.page = PageServer()
         self.chat_port = None
@@ -118,21 +118,6 @@ class Run:
         settings = self.root / "data" / "HalvaneNative" / "ai-settings.json"
         settings.parent.mkdir(parents=True, exist_ok=True)
         settings.write_text(json.dumps({"endpoint": f"http://127.0.0.1:{self.chat_port}/slow", "model": "m"}))
-
-    def start(self, command, **kwargs):
-        process = subprocess.Popen(command, **kwargs)
-        self.processes.append(process)
-        return process
-
-    def stop(self, process):
-        if process.poll() is None:
-            process.terminate()
-            try:
-                process.wait(timeout=10)
-            except subprocess.TimeoutExpired:
-                process.kill()
-                process.wait()
-        self.processes.remove(process)
 
     def launch(self):
         self.log = self.root / "quorvel.log"
