@@ -10,10 +10,11 @@
 #include <cstring>
 #include <filesystem>
 #include <string_view>
-#include <thread>
+#include <optional>
 #include <utility>
 
 #include "assistant/ai_failure.h"
+#include "core/background_work.h"
 #include "core/files.h"
 #include "core/log.h"
 #include "core/paths.h"
@@ -52,12 +53,12 @@ struct RegionCapture::Selection {
   GSubprocess* process = nullptr;
   // Cancelling it withdraws the termination watch.
   GCancellable* watch = nullptr;
-  std::thread waiter;
+  // Silences the watch's answer once the selection is over.
+  LifetimeGuard guard;
   TaskHandle timeout;
 
   ~Selection() {
     if (watch) g_cancellable_cancel(watch);
-    if (waiter.joinable()) waiter.join();
     if (watch) g_object_unref(watch);
     if (process) g_object_unref(process);
   }
@@ -154,26 +155,32 @@ void RegionCapture::launch() {
     return end(RegionCaptureFailure::of(RegionCaptureFailure::Kind::capture));
   }
 
-  // The termination watch blocks its own thread, then hands the status to the main loop.
+  // The termination watch blocks a thread of its own, then hands the status to the main loop.
   selection->watch = g_cancellable_new();
   std::weak_ptr<RegionCapture> weak = weak_from_this();
   std::weak_ptr<Selection> weakSelection = selection;
   GSubprocess* process = G_SUBPROCESS(g_object_ref(selection->process));
   GCancellable* watch = G_CANCELLABLE(g_object_ref(selection->watch));
-  Scheduler& scheduler = scheduler_;
-  selection->waiter = std::thread([&scheduler, weak, weakSelection, process, watch] {
-    const bool exited = g_subprocess_wait(process, watch, nullptr);
-    int status = -1;
-    if (exited && g_subprocess_get_if_exited(process)) status = g_subprocess_get_exit_status(process);
+  const bool watching = runOffMainLoop<std::optional<int>>(
+      scheduler_, selection->guard,
+      [process, watch]() -> std::optional<int> {
+        const bool exited = g_subprocess_wait(process, watch, nullptr);
+        std::optional<int> status;
+        if (exited) status = g_subprocess_get_if_exited(process) ? g_subprocess_get_exit_status(process) : -1;
+        g_object_unref(process);
+        g_object_unref(watch);
+        return status;
+      },
+      [weak, weakSelection](std::optional<int> status) {
+        auto self = weak.lock();
+        auto ended = weakSelection.lock();
+        if (status && self && ended) self->finished(ended, *status);
+      });
+  if (!watching) {
     g_object_unref(process);
     g_object_unref(watch);
-    if (!exited) return;
-    scheduler.post([weak, weakSelection, status] {
-      auto self = weak.lock();
-      auto ended = weakSelection.lock();
-      if (self && ended) self->finished(ended, status);
-    });
-  });
+    return end(RegionCaptureFailure::of(RegionCaptureFailure::Kind::capture));
+  }
 
   selection->timeout = scheduler_.postAfter(timeLimit, [weak, weakSelection] {
     auto self = weak.lock();

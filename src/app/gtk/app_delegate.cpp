@@ -13,6 +13,7 @@
 #include "assistant/ai_settings_file.h"
 #include "assistant/secret_store_libsecret.h"
 #include "core/files.h"
+#include "core/json_limits.h"
 #include "core/log.h"
 #include "core/paths.h"
 #include "launcher/filename_query_factory.h"
@@ -225,9 +226,9 @@ std::vector<std::string> AppDelegate::paletteIDs() {
   std::vector<std::string> ids;
   auto file = files::read(std::filesystem::path(paths::installedResourcesFolder()) / "palettes.json");
   if (file.status != files::ReadStatus::ok) return ids;
-  auto palettes = nlohmann::json::parse(file.bytes, nullptr, false);
-  if (!palettes.is_array()) return ids;
-  for (const auto& palette : palettes) {
+  auto palettes = json_limits::parse(file.bytes);
+  if (!palettes || !palettes->is_array()) return ids;
+  for (const auto& palette : *palettes) {
     auto id = palette.is_object() ? palette.find("id") : palette.end();
     if (id != palette.end() && id->is_string()) ids.push_back(id->get<std::string>());
   }

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <string_view>
 
+#include "core/json_limits.h"
 #include "core/log.h"
 
 namespace quorvel {
@@ -19,8 +20,6 @@ constexpr char bridgeWorld[] = "quorvel-bridge";
 // native side runs afterwards cannot overtake it.
 constexpr std::string_view requestEvent = "quorvel-bridge-request";
 constexpr std::string_view replyEvent = "quorvel-bridge-reply";
-// Deeper bodies are refused: a page is outside input.
-constexpr int maximumDepth = 64;
 
 std::string jsString(std::string_view text) { return nlohmann::json(text).dump(); }
 
@@ -99,15 +98,11 @@ std::optional<PageMessage> readStamped(JSCValue* value, const void* view) {
   if (!text) return std::nullopt;
   const std::string json(text);
   g_free(text);
-  bool tooDeep = false;
-  auto stamped = nlohmann::json::parse(
-      json,
-      [&tooDeep](int depth, nlohmann::json::parse_event_t, nlohmann::json&) {
-        if (depth > maximumDepth) tooDeep = true;
-        return !tooDeep;
-      },
-      false);
-  if (tooDeep || !stamped.is_object()) return std::nullopt;
+  // A page is outside input: the body may nest as deep as any document the program reads, below the
+  // envelope that stamps it.
+  auto parsed = json_limits::parse(json, json_limits::maximumDepth + 1);
+  if (!parsed || !parsed->is_object()) return std::nullopt;
+  const auto& stamped = *parsed;
   const auto mainFrame = stamped.find("mainFrame");
   const auto address = stamped.find("address");
   if (mainFrame == stamped.end() || !mainFrame->is_boolean() || address == stamped.end() || !address->is_string())
