@@ -1,0 +1,24 @@
+# Sourced by the end-to-end runners: a throw-away home and data folders under $root (removed on exit,
+# with every process below the runner), and run_on_private_desktop to start the runner on a private X
+# server and session bus and wait for it.
+# Usage: source fresh_desktop.sh NAME
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+root=$(mktemp -d "${TMPDIR:-/tmp}/quorvel-$1-XXXXXX")
+source "$here/process_cleanup.sh"
+
+unset XDG_CURRENT_DESKTOP XDG_SESSION_DESKTOP DESKTOP_SESSION WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS \
+  HALVANE_AUDIT_ROOT HALVANE_AUDIT_SEARCH_FIXTURE
+mkdir -p "$root"/{home,data/applications,config,cache,runtime}
+chmod 700 "$root/runtime"
+export HOME="$root/home" XDG_DATA_HOME="$root/data" XDG_DATA_DIRS="$root/system-data:/usr/share" \
+  XDG_CONFIG_HOME="$root/config" XDG_CACHE_HOME="$root/cache" XDG_RUNTIME_DIR="$root/runtime" \
+  NO_AT_BRIDGE=0 GDK_BACKEND=x11 GSETTINGS_BACKEND=memory PYTHONDONTWRITEBYTECODE=1
+
+run_on_private_desktop() {
+  "$here/with_xvfb.sh" dbus-run-session -- "$@" &
+  runner_pid=$!
+  local status=0
+  wait "$runner_pid" || status=$?
+  runner_pid=
+  return "$status"
+}
