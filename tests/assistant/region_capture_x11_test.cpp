@@ -23,12 +23,14 @@ TEST(RegionCaptureX11, ADraggedRegionIsAdmittedAndTheFolderRemoved) {
   std::optional<RegionCaptureOutcome> outcome;
   capture->capture({}, [&](RegionCaptureOutcome o) { outcome = std::move(o); });
 
-  // The tool grabs the pointer some time after it starts: drag until the capture ends.
+  // The tool grabs the pointer some time after it starts: drag until the capture ends. It reads the
+  // pointer once a frame, so each step of the drag is held long enough to be seen.
   std::atomic<bool> done{false};
   std::thread dragger([&] {
     while (!done) {
       [[maybe_unused]] const int status = std::system(
-          "xdotool mousemove 100 100 mousedown 1 mousemove 200 180 mousemove 300 250 mouseup 1 >/dev/null 2>&1");
+          "xdotool mousemove 100 100 sleep 0.1 mousedown 1 sleep 0.1 mousemove 200 180 sleep 0.1 "
+          "mousemove 300 250 sleep 0.1 mouseup 1 >/dev/null 2>&1");
       std::this_thread::sleep_for(300ms);
     }
   });
