@@ -2,7 +2,7 @@
 # Sets everything up, builds with warnings as errors and runs every test; ends with CTest's summary.
 # Tests that need a service (X server, session bus, key store, sound server) start and stop their own.
 # First the toolkit-free libraries and their tests under AddressSanitizer and UndefinedBehaviorSanitizer
-# (build-asan/), with QUORVEL_FUZZ_TESTS=1 each fuzz target briefly on its seed corpus; as root the Debian
+# (build-asan/), then each fuzz target briefly on its seed corpus (QUORVEL_FUZZ_TESTS=0 skips them); as root the Debian
 # package installed and removed again; then the whole suite.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -18,8 +18,7 @@ cmake --build "$top/build-asan"
 (cd "$top/build-asan" && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --output-on-failure --timeout 900 -j "$(nproc)")
 
-# The fuzz runs are opted into with QUORVEL_FUZZ_TESTS=1 until they have been timed on CI's machine.
-if [ "${QUORVEL_FUZZ_TESTS:-0}" = 1 ]; then
+if [ "${QUORVEL_FUZZ_TESTS:-1}" = 1 ]; then
   "$top/scripts/fuzz.sh" "${QUORVEL_FUZZ_SECONDS:-20}"
 fi
 
