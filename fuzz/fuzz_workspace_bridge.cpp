@@ -12,16 +12,17 @@ namespace {
 
 using namespace quorvel;
 
+// One bridge for the whole run; destroyed at exit, which removes its folder.
 testing::BridgeFixture& fixture() {
-  static testing::BridgeFixture* made = [] {
-    auto* bridge = new testing::BridgeFixture;
-    bridge->bridge->setChatResponder(
-        [](std::vector<ChatMessage>, CancellationToken, AIService::ChatCompletion completion) {
-          completion(std::string("an answer"));
-        });
-    return bridge;
+  static testing::BridgeFixture made;
+  static const bool answering = [] {
+    made.bridge->setChatResponder([](std::vector<ChatMessage>, CancellationToken, AIService::ChatCompletion completion) {
+      completion(std::string("an answer"));
+    });
+    return true;
   }();
-  return *made;
+  (void)answering;
+  return made;
 }
 
 }  // namespace
