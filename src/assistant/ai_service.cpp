@@ -33,8 +33,12 @@ AIService::AIService(Scheduler& scheduler, std::shared_ptr<SecretStore> secrets,
 }
 
 AIService::~AIService() {
-  for (auto& turn : turns_) turn.cancellation.cancel();
-  for (auto& turn : turns_) turn.thread.join();
+  guard_.revoke();
+  // A turn's thread stops its transfer on the cancellation and then touches nothing of the service.
+  for (auto& [id, turn] : running_) {
+    turn.cancellation.cancel();
+    scheduler_.post([completion = std::move(turn.completion)] { completion(Cancelled{}); });
+  }
 }
 
 void AIService::save(const AISettings& settings, const std::optional<std::string>& newKey) {
@@ -59,10 +63,12 @@ void AIService::removeKey() {
   }
 }
 
-std::optional<std::string> AIService::key(const AISettings& settings) const {
-  if (keyReader_) {
+std::optional<std::string> AIService::key(const AISettings& settings) const { return keySource().read(settings); }
+
+std::optional<std::string> AIService::KeySource::read(const AISettings& settings) const {
+  if (reader) {
     try {
-      return keyReader_(settings);
+      return reader(settings);
     } catch (const AIFailure&) {
       throw;
     } catch (const std::exception& error) {
@@ -70,7 +76,7 @@ std::optional<std::string> AIService::key(const AISettings& settings) const {
       throw AIFailure::missingKey();
     }
   }
-  auto found = secrets_->find(secretService_, settings.endpoint);
+  auto found = secrets->find(service, settings.endpoint);
   switch (found.status) {
     case SecretStore::Status::notFound:
       return std::nullopt;

@@ -1,12 +1,12 @@
 #pragma once
 
-#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
-#include <thread>
+#include <map>
+#include <cstdint>
 #include <variant>
 #include <vector>
 
@@ -17,6 +17,7 @@
 #include "assistant/chat_message.h"
 #include "assistant/http_exchange.h"
 #include "assistant/secret_store.h"
+#include "core/background_work.h"
 #include "core/scheduler.h"
 
 namespace quorvel {
@@ -45,7 +46,7 @@ class AIService {
   // The keys live in `secrets`, which the program chooses.
   AIService(Scheduler& scheduler, std::shared_ptr<SecretStore> secrets, std::string file = defaultAISettingsFile(),
             KeyReader keyReader = {});
-  // Cancels the turns still running and waits for their threads.
+  // Cancels the turns still running; each still completes, with Cancelled, through the scheduler.
   ~AIService();
   AIService(const AIService&) = delete;
   AIService& operator=(const AIService&) = delete;
@@ -81,20 +82,26 @@ class AIService {
   static std::string parse(const std::string& data, long status);
 
  private:
-  struct Turn {
-    std::thread thread;
-    std::shared_ptr<std::atomic<bool>> done;
+  // What a turn's thread needs to read the key, copied so that it never touches the service.
+  struct KeySource {
+    std::shared_ptr<SecretStore> secrets;
+    std::string service;
+    KeyReader reader;
+    std::optional<std::string> read(const AISettings& settings) const;
+  };
+  struct RunningTurn {
     CancellationToken cancellation;
+    ChatCompletion completion;
   };
 
-  using Delivery = std::function<void(ChatOutcome)>;
-
-  // The body of a turn, on its own thread; reads only what does not change while it runs.
-  void runTurn(const std::vector<ChatMessage>& messages, const AISettings& settings, HttpLimits limits,
-               const CancellationToken& cancellation, const Delivery& deliver) const;
-  static void perform(std::shared_ptr<const HttpRequest> request, HttpLimits limits,
-                      const CancellationToken& cancellation, const Delivery& deliver);
-  void joinFinishedTurns();
+  KeySource keySource() const { return {secrets_, secretService_, keyReader_}; }
+  // The body of a turn, off the main loop: blocks until the exchange has ended.
+  static ChatOutcome runTurn(const std::vector<ChatMessage>& messages, const AISettings& settings, HttpLimits limits,
+                             const KeySource& keys, const CancellationToken& cancellation);
+  static ChatOutcome perform(std::shared_ptr<const HttpRequest> request, HttpLimits limits,
+                             const CancellationToken& cancellation);
+  // Hands a turn's outcome to its completion on the main loop, once.
+  void finish(std::uint64_t turn, ChatOutcome outcome);
 
   Scheduler& scheduler_;
   std::string file_;
@@ -104,7 +111,9 @@ class AIService {
   KeyReader keyReader_;
   std::shared_ptr<SecretStore> secrets_;
   HttpLimits limits_;
-  std::vector<Turn> turns_;
+  std::map<std::uint64_t, RunningTurn> running_;
+  std::uint64_t nextTurn_ = 0;
+  LifetimeGuard guard_;
 };
 
 }  // namespace quorvel

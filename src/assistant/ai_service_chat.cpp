@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <mutex>
 
 #include "assistant/ai_data_request_state.h"
 #include "assistant/chat_conversation.h"
@@ -65,57 +66,62 @@ ChatOutcome outcomeOf(ExchangeResult result, const CancellationToken& cancellati
 }  // namespace
 
 void AIService::chat(std::vector<ChatMessage> messages, CancellationToken cancellation, ChatCompletion completion) {
-  joinFinishedTurns();
-  // Outcomes come back through the main loop; a cancellation seen there still wins.
-  Delivery deliver = [&scheduler = scheduler_, cancellation, completion](ChatOutcome outcome) {
-    scheduler.post([cancellation, completion, outcome = std::move(outcome)] {
-      completion(cancellation.isCancelled() ? ChatOutcome{Cancelled{}} : outcome);
-    });
-  };
-  auto done = std::make_shared<std::atomic<bool>>(false);
-  std::thread thread([this, messages = std::move(messages), settings = settings_, limits = limits_, cancellation,
-                      deliver, done] {
-    runTurn(messages, settings, limits, cancellation, deliver);
-    *done = true;
-  });
-  turns_.push_back(Turn{std::move(thread), std::move(done), std::move(cancellation)});
+  const std::uint64_t turn = nextTurn_++;
+  running_.emplace(turn, RunningTurn{cancellation, std::move(completion)});
+  const bool started = runOffMainLoop<ChatOutcome>(
+      scheduler_, guard_,
+      [messages = std::move(messages), settings = settings_, limits = limits_, keys = keySource(), cancellation] {
+        return runTurn(messages, settings, limits, keys, cancellation);
+      },
+      [this, turn](ChatOutcome outcome) { finish(turn, std::move(outcome)); });
+  if (!started) scheduler_.post(guard_.wrap([this, turn] { finish(turn, AIFailure::network()); }));
 }
 
-void AIService::joinFinishedTurns() {
-  std::erase_if(turns_, [](Turn& turn) {
-    if (!*turn.done) return false;
-    turn.thread.join();
-    return true;
-  });
+void AIService::finish(std::uint64_t turn, ChatOutcome outcome) {
+  auto ended = running_.extract(turn);
+  if (ended.empty()) return;
+  auto& [cancellation, completion] = ended.mapped();
+  // A cancellation seen on the main loop wins over an answer that arrived just before it.
+  completion(cancellation.isCancelled() ? ChatOutcome{Cancelled{}} : std::move(outcome));
 }
 
-void AIService::runTurn(const std::vector<ChatMessage>& messages, const AISettings& settings, HttpLimits limits,
-                        const CancellationToken& cancellation, const Delivery& deliver) const {
-  if (cancellation.isCancelled()) return deliver(Cancelled{});
+ChatOutcome AIService::runTurn(const std::vector<ChatMessage>& messages, const AISettings& settings, HttpLimits limits,
+                               const KeySource& keys, const CancellationToken& cancellation) {
+  if (cancellation.isCancelled()) return Cancelled{};
   std::shared_ptr<const HttpRequest> request;
   try {
     ChatConversation::validate(messages);
     settings.validatedURL();
-    auto apiKey = key(settings);
+    auto apiKey = keys.read(settings);
     request = std::make_shared<const HttpRequest>(chatRequest(settings, messages, apiKey));
   } catch (const AIFailure& failure) {
-    return deliver(failure);
+    return failure;
   }
-  perform(std::move(request), limits, cancellation, deliver);
+  return perform(std::move(request), limits, cancellation);
 }
 
-void AIService::perform(std::shared_ptr<const HttpRequest> request, HttpLimits limits,
-                        const CancellationToken& cancellation, const Delivery& deliver) {
-  if (cancellation.isCancelled()) return deliver(Cancelled{});
+ChatOutcome AIService::perform(std::shared_ptr<const HttpRequest> request, HttpLimits limits,
+                               const CancellationToken& cancellation) {
+  if (cancellation.isCancelled()) return Cancelled{};
   auto state = std::make_shared<AIDataRequestState>();
   // Installed until the exchange has ended; runs at once when the turn is already cancelled.
   auto registration = cancellation.onCancel([state] { state->cancel(); });
-  if (cancellation.isCancelled()) return deliver(Cancelled{});
+  if (cancellation.isCancelled()) return Cancelled{};
   auto task = std::make_shared<HttpExchange>(std::move(request), limits,
                                              [state](ExchangeResult result) { state->complete(std::move(result)); });
-  state->start(task, [cancellation, deliver](ExchangeResult result) {
-    deliver(outcomeOf(std::move(result), cancellation));
+  // The exchange runs to its end inside start(); a cancellation answers from its own thread meanwhile.
+  struct Answer {
+    std::mutex lock;
+    std::optional<ExchangeResult> result;
+  };
+  auto answer = std::make_shared<Answer>();
+  state->start(task, [answer](ExchangeResult result) {
+    std::lock_guard held(answer->lock);
+    answer->result = std::move(result);
   });
+  std::lock_guard held(answer->lock);
+  if (!answer->result) return Cancelled{};
+  return outcomeOf(std::move(*answer->result), cancellation);
 }
 
 HttpRequest AIService::chatRequest(const AISettings& settings, const std::vector<ChatMessage>& messages,

@@ -35,7 +35,7 @@ class ChatExchangeTest : public ::testing::Test {
   }
 
   void TearDown() override {
-    // Joins every turn's thread; nothing may arrive after the one outcome of each turn.
+    // A turn still running ends with Cancelled; nothing may arrive after the one outcome of each turn.
     service.reset();
     scheduler.runPosted();
     for (const auto& outcomes : turns) EXPECT_EQ(outcomes->delivered.size(), 1u);
