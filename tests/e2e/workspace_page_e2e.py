@@ -67,9 +67,7 @@ class PageRun(Run):
         for entry in resources.iterdir():
             if entry.name != "workspace.js":
                 (app / "Resources" / entry.name).symlink_to(entry)
-        page = (resources / "workspace.js").read_text()
-        if self.options.measure:
-            page = BOOTSTRAP_PROBE + page
+        page = self.page_probe() + (resources / "workspace.js").read_text()
         (app / "Resources" / "workspace.js").write_text(page)
 
         ports = self.root / "chat-ports"
@@ -80,6 +78,10 @@ class PageRun(Run):
         self.settings_file = self.root / "data" / "HalvaneNative" / "ai-settings.json"
         self.settings_file.parent.mkdir(parents=True, exist_ok=True)
         self.settings_file.write_text(json.dumps({"endpoint": f"http://127.0.0.1:{self.chat_port}/slow", "model": "m"}))
+
+    def page_probe(self):
+        """Script placed before the page's own."""
+        return BOOTSTRAP_PROBE if self.options.measure else ""
 
     def launch(self):
         self.log = self.root / "quorvel.log"
