@@ -147,6 +147,10 @@ class PageRun(Run):
             type_text(text)
         if field.get_role() != Atspi.Role.PASSWORD_TEXT:
             wait_for(f"the {name} field to read {text!r}", lambda: text_of(field) == text)
+        elif text:
+            # Read masked: every key typed has arrived once the lengths agree (the program takes X
+            # input and AT-SPI actions by different ways, so a press could overtake the last keys).
+            wait_for(f"the {name} field to hold {len(text)} characters", lambda: len(text_of(field)) == len(text))
 
     def open_page(self, name):
         nav = wait_for("the navigation", lambda: self.node(Atspi.Role.LANDMARK, "Workspace")
