@@ -52,6 +52,11 @@ std::string autostartEntryText(std::string_view programPath) {
          "X-GNOME-Autostart-enabled=true\n";
 }
 
+bool startsAtLogin() {
+  std::error_code error;
+  return std::filesystem::is_regular_file(autostartEntryFile(), error);
+}
+
 std::optional<std::string> setStartAtLogin(bool on, std::string_view programPath) {
   const std::string file = autostartEntryFile();
   if (on) return files::writeAtomically(file, autostartEntryText(programPath));

@@ -12,6 +12,8 @@ namespace quorvel {
 std::string autostartEntryFile();
 // The entry's text, starting the program at programPath.
 std::string autostartEntryText(std::string_view programPath);
+// Whether the entry is in place.
+bool startsAtLogin();
 // Writes the entry for programPath, or removes it; the file system's error when that fails.
 std::optional<std::string> setStartAtLogin(bool on, std::string_view programPath);
 

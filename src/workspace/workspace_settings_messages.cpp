@@ -4,9 +4,11 @@
 #include <string_view>
 #include <vector>
 
+#include "app/autostart_entry.h"
 #include "app/preferences.h"
 #include "assistant/ai_failure.h"
 #include "assistant/ai_service.h"
+#include "core/paths.h"
 #include "core/text.h"
 #include "workspace/workspace_messages.h"
 
@@ -260,6 +262,24 @@ bool WorkspaceSettingsMessages::answer(WorkspaceAction action, const json& value
       }
       reply.ok();
       return true;
+
+    case WorkspaceAction::autostartRead:
+      reply.ok({{"startAtLogin", startsAtLogin()}});
+      return true;
+
+    case WorkspaceAction::autostartSave: {
+      const auto& on = field(value, "startAtLogin");
+      if (!on.is_boolean()) {
+        reply.fail(invalid());
+        return true;
+      }
+      if (auto error = setStartAtLogin(on.get<bool>(), paths::executablePath())) {
+        reply.fail("Could not change start at login: " + *error);
+        return true;
+      }
+      reply.ok({{"startAtLogin", on}});
+      return true;
+    }
 
     default:
       return false;

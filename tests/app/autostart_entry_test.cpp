@@ -36,9 +36,11 @@ TEST(AutostartEntryTest, OnWritesTheEntryAndOffRemovesIt) {
 
   EXPECT_EQ(setStartAtLogin(true, "/usr/bin/quorvel"), std::nullopt);
   EXPECT_EQ(files::read(file).bytes, autostartEntryText("/usr/bin/quorvel"));
+  EXPECT_TRUE(startsAtLogin());
   EXPECT_EQ(setStartAtLogin(true, "/usr/bin/quorvel"), std::nullopt);
   EXPECT_EQ(setStartAtLogin(false, "/usr/bin/quorvel"), std::nullopt);
   EXPECT_FALSE(std::filesystem::exists(file));
+  EXPECT_FALSE(startsAtLogin());
   // Turning off what is already off is no failure.
   EXPECT_EQ(setStartAtLogin(false, "/usr/bin/quorvel"), std::nullopt);
 }

@@ -5,7 +5,8 @@ The path before "/chat/completions" picks the answer: /echo, /spaces, /length, /
 /blank, /status/<code>, /redirect, /at-cap, /over-cap, /slow, /stall, /trickle, /bench,
 /late-body/<ms>/<ms> (headers after the first pause, the body after the second), /markdown (holds
 while the last message says "wait", else answers MARKDOWN_REPLY).
-GET /stats answers {"hits": {path: count}, "disconnects": {path: count}}.
+GET /stats answers {"hits": {path: count}, "disconnects": {path: count}, "images": {route: count}}, where
+"images" counts the PNG data-URL image parts of the requests each route received.
 The listening port (and the TLS port, when a certificate is given) go to --port-file.
 """
 import argparse
@@ -25,11 +26,24 @@ WAIT_LIMIT = 60.0
 stats_lock = threading.Lock()
 hits = {}
 disconnects = {}
+images = {}
 
 
 def count(table, key):
     with stats_lock:
         table[key] = table.get(key, 0) + 1
+
+
+def png_parts(body):
+    """The image parts of a request's messages whose address is a PNG data URL."""
+    try:
+        messages = json.loads(body).get("messages", [])
+    except (ValueError, AttributeError):
+        return []
+    parts = [part for message in messages if isinstance(message, dict) and isinstance(message.get("content"), list)
+             for part in message["content"] if isinstance(part, dict) and part.get("type") == "image_url"]
+    return [part for part in parts if isinstance(part.get("image_url"), dict)
+            and str(part["image_url"].get("url", "")).startswith("data:image/png;base64,")]
 
 
 def reply_body(content, finish_reason="stop"):
@@ -90,7 +104,7 @@ class Handler(BaseHTTPRequestHandler):
     def do_GET(self):
         if self.path == "/stats":
             with stats_lock:
-                body = json.dumps({"hits": hits, "disconnects": disconnects}).encode()
+                body = json.dumps({"hits": hits, "disconnects": disconnects, "images": images}).encode()
             self.send(200, body)
         else:
             self.send(404)
@@ -99,6 +113,8 @@ class Handler(BaseHTTPRequestHandler):
         body = self.rfile.read(int(self.headers.get("Content-Length", "0")))
         route = self.path[: -len(SUFFIX)] if self.path.endswith(SUFFIX) else self.path
         count(hits, self.path)
+        for _ in png_parts(body):
+            count(images, route)
         if route == "/echo":
             received = {"method": self.command, "path": self.path,
                         "headers": {name.lower(): value for name, value in self.headers.items()},

@@ -1,12 +1,15 @@
 #!/usr/bin/python3
 """The real workspace page in the real program, used as a user would: read through AT-SPI, typed into with
 xdotool, the loopback chat service as the AI service, the key checked in the session's Secret Service,
-selections set with xclip. Keeps a screenshot of every page, light and dark. Started by
+selections set with xclip, a region dragged with xdotool for the real selection tool, a known recording
+played into the private sound server's microphone. Keeps a screenshot of every page, light and dark. Started by
 run_workspace_e2e.sh; --measure prints the time from loading the document to "bootstrap" sent instead."""
 import json
+import os
 import statistics
 import subprocess
 import sys
+import threading
 from pathlib import Path
 
 import gi
@@ -18,6 +21,10 @@ sys.path.insert(0, str(Path(__file__).parent))
 from panel_e2e import Atspi, key, type_text, wait_for  # noqa: E402
 from workspace_e2e import APP_ID, CANCELLED, Run, arguments  # noqa: E402
 
+# The selection tool reads the pointer once a frame: each step of the drag is held long enough to be seen.
+DRAG = ["xdotool", "mousemove", "100", "100", "sleep", "0.1", "mousedown", "1", "sleep", "0.1",
+        "mousemove", "200", "180", "sleep", "0.1", "mousemove", "300", "250", "sleep", "0.1", "mouseup", "1"]
+SPOKEN = "go forward ten meters"
 PAGES = ["Assistant", "Clipboard", "Voice", "Settings", "Devices"]
 KEY = "sk-page-test-5f1c"
 # Wraps the message handler before the page script runs: when "bootstrap" goes out, the time since the
@@ -60,9 +67,7 @@ class PageRun(Run):
         for entry in resources.iterdir():
             if entry.name != "workspace.js":
                 (app / "Resources" / entry.name).symlink_to(entry)
-        page = (resources / "workspace.js").read_text()
-        if self.options.measure:
-            page = BOOTSTRAP_PROBE + page
+        page = self.page_probe() + (resources / "workspace.js").read_text()
         (app / "Resources" / "workspace.js").write_text(page)
 
         ports = self.root / "chat-ports"
@@ -73,6 +78,10 @@ class PageRun(Run):
         self.settings_file = self.root / "data" / "HalvaneNative" / "ai-settings.json"
         self.settings_file.parent.mkdir(parents=True, exist_ok=True)
         self.settings_file.write_text(json.dumps({"endpoint": f"http://127.0.0.1:{self.chat_port}/slow", "model": "m"}))
+
+    def page_probe(self):
+        """Script placed before the page's own."""
+        return BOOTSTRAP_PROBE if self.options.measure else ""
 
     def launch(self):
         self.log = self.root / "quorvel.log"
@@ -91,8 +100,10 @@ class PageRun(Run):
         return node is not None and self.desktop.states(node).contains(Atspi.StateType.SHOWING)
 
     def button(self, name):
+        """A push button, or a toggle button (a button with a pressed state), by name."""
         return wait_for(f"the {name} button", lambda: next(
-            (b for b in self.all(Atspi.Role.PUSH_BUTTON, name) if self.showing(b)), None))
+            (b for b in self.all(Atspi.Role.PUSH_BUTTON, name) + self.all(Atspi.Role.TOGGLE_BUTTON, name)
+             if self.showing(b)), None))
 
     def all(self, role, name=None, within=None):
         found = []
@@ -136,6 +147,10 @@ class PageRun(Run):
             type_text(text)
         if field.get_role() != Atspi.Role.PASSWORD_TEXT:
             wait_for(f"the {name} field to read {text!r}", lambda: text_of(field) == text)
+        elif text:
+            # Read masked: every key typed has arrived once the lengths agree (the program takes X
+            # input and AT-SPI actions by different ways, so a press could overtake the last keys).
+            wait_for(f"the {name} field to hold {len(text)} characters", lambda: len(text_of(field)) == len(text))
 
     def open_page(self, name):
         nav = wait_for("the navigation", lambda: self.node(Atspi.Role.LANDMARK, "Workspace")
@@ -211,6 +226,76 @@ class PageRun(Run):
         wait_for("the chat exchange dropped", lambda: self.chat_stats()["disconnects"].get("/markdown", 0) > disconnects)
         self.button("Send")
 
+    def a_capture_is_attached_to_the_next_turn(self):
+        images = self.chat_stats()["images"].get("/markdown", 0)
+        self.press("Screenshot")
+        # The tool grabs the pointer some time after it starts: drag until the page has the screenshot.
+        done = threading.Event()
+
+        def drag():
+            while not done.is_set():
+                subprocess.run(DRAG, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=30)
+                done.wait(0.3)
+        dragger = threading.Thread(target=drag, daemon=True)
+        dragger.start()
+        try:
+            wait_for("the screenshot preview", lambda: self.node(Atspi.Role.IMAGE, "Screenshot to send")
+                     or self.desktop.find(lambda n: n.get_name() == "Screenshot to send", self.document()), timeout=60)
+        finally:
+            done.set()
+            dragger.join(timeout=40)
+        self.button("Remove screenshot")
+        self.screenshot("assistant-capture-light")
+        self.fill("Message", "what does this show")
+        key("Return")
+        wait_for("the screenshot at the chat server", lambda: self.chat_stats()["images"].get("/markdown", 0) > images)
+        wait_for("the screenshot in the conversation",
+                 lambda: self.desktop.find(lambda n: n.get_name() == "Attached screenshot", self.document()))
+        wait_for("the composer emptied", lambda: text_of(self.field("Message")) == "")
+
+    def a_recording_shows_its_transcript(self):
+        self.open_page("Voice")
+        self.press("Start recording")
+        wait_for("the recording", lambda: self.button("Stop recording"))
+        # Played until heard whole: the first words may fall before the sound server records.
+        for _ in range(5):
+            subprocess.run(["paplay", "--raw", "--rate=16000", "--channels=1", "--format=s16le",
+                            "--device=" + os.environ["QUORVEL_TEST_SINK"], self.recording()], check=True, timeout=60)
+            try:
+                wait_for("the transcript", lambda: SPOKEN in text_of(self.field("Transcript")), timeout=10)
+                break
+            except AssertionError:
+                continue
+        else:
+            raise AssertionError(f"never heard {SPOKEN!r}; transcript {text_of(self.field('Transcript'))!r}")
+        self.screenshot("voice-recording-light")
+        self.press("Stop recording")
+        wait_for("the recording stopped", lambda: self.button("Start recording"))
+        assert SPOKEN in text_of(self.field("Transcript"))
+
+    @staticmethod
+    def recording():
+        """Debian's PocketSphinx test recording of "go forward ten meters" (16 kHz 16-bit mono)."""
+        listing = subprocess.run(["dpkg", "-L", "pocketsphinx-testdata"], capture_output=True, text=True, check=True)
+        return next(line for line in listing.stdout.splitlines() if line.endswith("/goforward.raw"))
+
+    def start_at_login_writes_the_autostart_entry(self):
+        self.open_page("Settings")
+        entry = self.root / "config" / "autostart" / (APP_ID + ".desktop")
+
+        def switch():
+            # Below the fold of the page, so not necessarily showing.
+            return next(iter(self.all(Atspi.Role.TOGGLE_BUTTON, "Start Quorvel at login")), None)
+        wait_for("the start-at-login switch", switch).do_action(0)
+        wait_for("the autostart entry", entry.exists)
+        assert f'Exec="{self.quorvel}"' in entry.read_text(), entry.read_text()
+        wait_for("the switch on", lambda: self.desktop.states(switch()).contains(Atspi.StateType.CHECKED))
+        switch().do_action(0)
+        wait_for("the autostart entry removed", lambda: not entry.exists())
+        # Back to the top of the page, where the next case looks for its heading.
+        next(h for h in self.all(Atspi.Role.HEADING, "Settings")).scroll_to(Atspi.ScrollType.TOP_LEFT)
+        wait_for("the Settings heading in view", lambda: self.heading("Settings"))
+
     def the_launchers_explain_row_fills_the_assistant(self):
         self.open_page("Settings")
         subprocess.run([self.quorvel, "--toggle"], check=True, timeout=30)
@@ -270,7 +355,8 @@ class PageRun(Run):
         return [self.the_page_starts_with_the_saved_service,
                 self.settings_save_the_service_and_keep_the_key_in_the_key_store,
                 self.a_chat_turn_shows_the_markdown_answer, self.stop_cancels_and_keeps_the_draft,
-                self.the_launchers_explain_row_fills_the_assistant, self.the_clipboard_page_shows_and_takes_text,
+                self.a_capture_is_attached_to_the_next_turn, self.a_recording_shows_its_transcript,
+                self.start_at_login_writes_the_autostart_entry, self.the_launchers_explain_row_fills_the_assistant, self.the_clipboard_page_shows_and_takes_text,
                 self.every_page_in_dark]
 
     # Measurement --------------------------------------------------------------------------------

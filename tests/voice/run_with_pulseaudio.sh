@@ -1,51 +1,24 @@
 #!/usr/bin/env bash
-# Runs a test program against a private PulseAudio server: a null sink whose monitor, remapped to a
-# mono source, is the default microphone. Tests play recordings to $QUORVEL_TEST_SINK.
+# Runs a test program under throw-away home folders against a private PulseAudio server
+# (with_pulseaudio.sh), with the recogniser's models where the dictation runtime is told to look.
 # Usage: run_with_pulseaudio.sh MODELS_MANIFEST PROGRAM [ARGUMENTS...]
 set -euo pipefail
 manifest=$1
 shift
 
-runtime=$(mktemp -d "${TMPDIR:-/tmp}/quorvel-pulse-XXXXXX")
+runtime=$(mktemp -d "${TMPDIR:-/tmp}/quorvel-voice-XXXXXX")
 chmod 700 "$runtime"
-server_pid=
-stop_server() {
-  if [ -n "$server_pid" ]; then
-    kill "$server_pid" 2>/dev/null || true
-    wait "$server_pid" 2>/dev/null || true
-  fi
-  rm -rf "$runtime"
-}
-trap stop_server EXIT
+trap 'rm -rf "$runtime"' EXIT
 
-export HOME=$runtime XDG_RUNTIME_DIR=$runtime PULSE_RUNTIME_PATH=$runtime/pulse
-export XDG_CONFIG_HOME=$runtime/config XDG_DATA_HOME=$runtime/data
-mkdir -p "$PULSE_RUNTIME_PATH" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME"
-socket=$runtime/native
-root_flags=()
-[ "$(id -u)" -eq 0 ] && root_flags=(--system=no)
+export HOME=$runtime XDG_RUNTIME_DIR=$runtime XDG_CONFIG_HOME=$runtime/config XDG_DATA_HOME=$runtime/data
+mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME"
 
-pulseaudio --daemonize=no -n --exit-idle-time=-1 --use-pid-file=no --disable-shm=yes "${root_flags[@]}" \
-  --log-target=file:"$runtime/pulseaudio.log" \
-  -L "module-native-protocol-unix auth-anonymous=1 socket=$socket" \
-  -L "module-null-sink sink_name=quorvel_test_sink" \
-  -L "module-remap-source master=quorvel_test_sink.monitor source_name=quorvel_test_microphone channels=1" &
-server_pid=$!
-
-export PULSE_SERVER=unix:$socket
-for _ in $(seq 1 200); do
-  pactl info >/dev/null 2>&1 && break
-  kill -0 "$server_pid" 2>/dev/null || { cat "$runtime/pulseaudio.log" >&2; exit 1; }
-  sleep 0.05
-done
-pactl set-default-source quorvel_test_microphone
-export QUORVEL_TEST_SINK=quorvel_test_sink
-
-# The recogniser's models, linked where the dictation runtime is told to look.
 export HALVANE_LOCAL_VOICE_MODELS=$runtime/models
 while read -r source name; do
   mkdir -p "$(dirname "$HALVANE_LOCAL_VOICE_MODELS/$name")"
   ln -s "$source" "$HALVANE_LOCAL_VOICE_MODELS/$name"
 done < "$manifest"
 
-"$@"
+status=0
+"$(dirname "${BASH_SOURCE[0]}")/with_pulseaudio.sh" "$@" || status=$?
+exit "$status"

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 
+#include "app/autostart_entry.h"
+#include "core/paths.h"
 #include "core/preference_keys.h"
 #include "core/text.h"
 #include "png_maker.h"
@@ -94,6 +97,7 @@ class ArgumentError : public WorkspaceBridgeTest, public ::testing::WithParamInt
 
 TEST_P(ArgumentError, IsAnsweredAndChangesNothing) {
   workspaceStore.set(preference_keys::snippets, json::array({snippet("kept")}));
+  files::writeAtomically(autostartEntryFile(), "kept entry");
   auto fileOf = [](const std::string& path) { return files::read(path).bytes; };
   const auto workspaceBefore = fileOf(workspaceStore.file());
   const auto webBefore = fileOf(webStore.file());
@@ -103,6 +107,7 @@ TEST_P(ArgumentError, IsAnsweredAndChangesNothing) {
   EXPECT_EQ(fileOf(workspaceStore.file()), workspaceBefore);
   EXPECT_EQ(fileOf(webStore.file()), webBefore);
   EXPECT_EQ(fileOf(ai.file()), aiBefore);
+  EXPECT_EQ(fileOf(autostartEntryFile()), "kept entry");
   EXPECT_TRUE(secrets->secrets.empty());
   EXPECT_TRUE(owner->calls.empty());
   EXPECT_EQ(speech->language, "en-US");
@@ -141,6 +146,9 @@ INSTANTIATE_TEST_SUITE_P(
         ArgumentErrorCase{"ConfigWithoutToken", "config.save", {{"endpoint", "https://a.example/v1"}, {"model", "m"}}, invalid},
         ArgumentErrorCase{"ConfigNumericModel", "config.save", {{"endpoint", "https://a.example/v1"}, {"model", 4}, {"token", "k"}}, invalid},
         ArgumentErrorCase{"ConfigPlainHttpRemote", "config.save", {{"endpoint", "http://a.example/v1"}, {"model", "m"}, {"token", "k"}}, invalid},
+        ArgumentErrorCase{"StartAtLoginMissing", "autostart.save", json::object(), invalid},
+        ArgumentErrorCase{"StartAtLoginString", "autostart.save", {{"startAtLogin", "false"}}, invalid},
+        ArgumentErrorCase{"StartAtLoginNumber", "autostart.save", {{"startAtLogin", 1}}, invalid},
         ArgumentErrorCase{"SpeechLanguage", "speech.start", {{"language", "fr-FR"}, {"text", ""}}, invalid},
         ArgumentErrorCase{"SpeechTextOverLimit", "speech.start", {{"language", "en-US"}, {"text", std::string(20'001, 'a')}}, invalid}),
     [](const auto& test) { return test.param.name; });
@@ -222,6 +230,25 @@ TEST_F(WorkspaceBridgeTest, ConfigSaveCarriesAStoredKeyOnlyToTheSameEndpoint) {
 
   EXPECT_EQ(send("config.removeKey"), ok());
   EXPECT_EQ(ai.key(ai.settings()), std::nullopt);
+}
+
+TEST_F(WorkspaceBridgeTest, StartAtLoginWritesAndRemovesTheAutostartEntry) {
+  const std::string entry = autostartEntryFile();
+  EXPECT_EQ(send("autostart.read"), ok({{"startAtLogin", false}}));
+  EXPECT_EQ(send("autostart.save", {{"startAtLogin", true}}), ok({{"startAtLogin", true}}));
+  EXPECT_EQ(files::read(entry).bytes, autostartEntryText(paths::executablePath()));
+  EXPECT_EQ(send("autostart.read"), ok({{"startAtLogin", true}}));
+  EXPECT_EQ(send("autostart.save", {{"startAtLogin", false}}), ok({{"startAtLogin", false}}));
+  EXPECT_FALSE(std::filesystem::exists(entry));
+  EXPECT_EQ(send("autostart.read"), ok({{"startAtLogin", false}}));
+}
+
+TEST_F(WorkspaceBridgeTest, StartAtLoginReportsAFolderItCannotWrite) {
+  files::writeAtomically(folder / "config/autostart", "a file where the folder belongs");
+  const auto reply = send("autostart.save", {{"startAtLogin", true}});
+  EXPECT_EQ(reply["ok"], false);
+  EXPECT_TRUE(reply["error"].get<std::string>().starts_with("Could not change start at login: ")) << reply;
+  EXPECT_EQ(send("autostart.read"), ok({{"startAtLogin", false}}));
 }
 
 // A chat whose answer the test gives, on the manual clock.

@@ -149,6 +149,8 @@ class BridgeFixture {
   }
 
   TempFolder folder;
+  // The start-at-login entry lands in the test's folder, never in the user's.
+  ScopedEnv configHome{"XDG_CONFIG_HOME", (folder / "config").c_str()};
   // Before the scheduler: replies still queued when it goes are answered into it.
   std::vector<json> timeline;
   ManualScheduler scheduler;

@@ -149,4 +149,31 @@ describe('the workspace page', () => {
     await until(() => document.querySelector('[role="alert"]')?.textContent === refusal, 'the refusal');
     expect(handler.last('config.save')?.value).toEqual({ endpoint: 'https://other.test/v1', model: 'm', token: '' });
   });
+
+  it('turns start at login on through the bridge and keeps the switch where it was when a change fails', async () => {
+    const failure = 'Could not change start at login: Permission denied';
+    let saves = 0;
+    const handler = new RecordingHandler({
+      bootstrap: () => bootstrap,
+      'autostart.read': () => ({ ok: true, startAtLogin: false }),
+      'autostart.save': (value) => (++saves === 1 ? { ok: true, startAtLogin: value?.startAtLogin } : { ok: false, error: failure }),
+    });
+    mount(handler);
+    const toggle = await until(() => {
+      const input = document.querySelector<HTMLInputElement>('input[role="switch"]');
+      return input && !input.disabled && input;
+    }, 'the start-at-login switch');
+    expect(toggle.closest('label')?.textContent).toBe('Start Quorvel at login');
+    expect(toggle.checked).toBe(false);
+
+    toggle.click();
+    await until(() => toggle.checked && !toggle.disabled, 'the switch on');
+    expect(handler.last('autostart.save')?.value).toEqual({ startAtLogin: true });
+
+    toggle.click();
+    await until(() => document.querySelector('[role="alert"]')?.textContent === failure, 'the failure');
+    expect(handler.last('autostart.save')?.value).toEqual({ startAtLogin: false });
+    expect(toggle.checked).toBe(true);
+    expect(toggle.getAttribute('aria-checked')).toBe('true');
+  });
 });

@@ -143,6 +143,45 @@ function WebSearchSection({ bridge, active }: Pick<Props, 'bridge' | 'active'>) 
   );
 }
 
+function StartupSection({ bridge, active }: Pick<Props, 'bridge' | 'active'>) {
+  // Unknown until read: the switch stays off and disabled rather than guessing.
+  const [on, setOn] = useState<boolean | null>(null);
+  const [busy, setBusy] = useState(false);
+  const [note, setNote] = useState<Note>({});
+  const take = (value: unknown) => {
+    if (typeof value === 'boolean') setOn(value);
+  };
+  useEffect(() => {
+    if (active) void bridge.send('autostart.read').then((reply) => (reply.ok ? take(reply.startAtLogin) : setNote({ error: reply.error })));
+  }, [active]);
+
+  const change = async (next: boolean) => {
+    setBusy(true);
+    const reply = await bridge.send('autostart.save', { startAtLogin: next });
+    setBusy(false);
+    // A refused change leaves the switch where the file still is.
+    if (!reply.ok) return setNote({ error: reply.error });
+    take(reply.startAtLogin);
+    setNote({});
+  };
+
+  return (
+    <Section title="Start-up">
+      <label class="check">
+        <input type="checkbox" role="switch" checked={on === true} aria-checked={on === true} disabled={on === null || busy}
+          onChange={(event) => {
+            const input = event.target as HTMLInputElement;
+            const next = input.checked;
+            input.checked = on === true;
+            void change(next);
+          }} />
+        <span>Start Quorvel at login</span>
+      </label>
+      <Notice error={note.error} />
+    </Section>
+  );
+}
+
 function FoldersSection({ bridge, active }: Pick<Props, 'bridge' | 'active'>) {
   const [folders, setFolders] = useState<string[]>([]);
   const [dirty, setDirty] = useState(false);
@@ -200,6 +239,7 @@ export function SettingsPage(props: Props) {
       <ServiceSection bridge={props.bridge} service={props.service} />
       <WebSearchSection bridge={props.bridge} active={props.active} />
       <FoldersSection bridge={props.bridge} active={props.active} />
+      <StartupSection bridge={props.bridge} active={props.active} />
       <Section title="Keyboard">
         <p class="hint">Remap keys and layers of the connected keyboard, per application.</p>
         <button type="button" onClick={props.onOpenDevices}>Open keyboard editor</button>
