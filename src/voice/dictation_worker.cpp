@@ -8,6 +8,7 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <memory>
 #include <fstream>
 #include <stdexcept>
 #include <vector>
@@ -30,7 +31,8 @@ void writeFile(const std::string& path, std::string_view bytes) {
 
 }  // namespace
 
-DictationWorker::DictationWorker(const DictationRuntime& runtime, std::string_view wave) : runtime_(runtime) {
+DictationWorker::DictationWorker(Scheduler& scheduler, const DictationRuntime& runtime, std::string_view wave)
+    : runtime_(runtime), scheduler_(scheduler) {
   std::error_code error;
   fs::path temporary = fs::temp_directory_path(error);
   if (error) throw std::runtime_error("no temporary folder");
@@ -52,7 +54,6 @@ DictationWorker::DictationWorker(const DictationRuntime& runtime, std::string_vi
 
 DictationWorker::~DictationWorker() {
   stop();
-  if (watcher_.joinable()) watcher_.join();
   if (process_) g_object_unref(process_);
 }
 
@@ -78,11 +79,23 @@ void DictationWorker::launch(std::function<void()> onExit) {
     cleanUp();
     throw std::runtime_error(reason);
   }
-  watcher_ = std::thread([this, process = process_, onExit = std::move(onExit)] {
-    g_subprocess_wait(process, nullptr, nullptr);
-    exited_ = true;
-    if (onExit) onExit();
-  });
+  GSubprocess* process = G_SUBPROCESS(g_object_ref(process_));
+  const bool watching = runOffMainLoop<bool>(
+      scheduler_, guard_,
+      [process] {
+        g_subprocess_wait(process, nullptr, nullptr);
+        g_object_unref(process);
+        return true;
+      },
+      [this, onExit = std::move(onExit)](bool) {
+        exited_ = true;
+        if (onExit) onExit();
+      });
+  if (!watching) {
+    g_object_unref(process);
+    stop();
+    throw std::runtime_error("cannot watch the recogniser");
+  }
 }
 
 std::optional<std::string> DictationWorker::readText() {
@@ -108,11 +121,13 @@ void DictationWorker::cleanUp() {
 }
 
 void DictationWorker::stop() {
-  if (process_ && !exited_) {
+  guard_.revoke();
+  if (process_ && !exited_ && !stopped_) {
+    stopped_ = true;
+    // Both are no-ops once the process has been reaped, so the late kill needs no check.
     g_subprocess_send_signal(process_, SIGTERM);
-    for (int i = 0; i < 10 && !exited_; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    if (!exited_) g_subprocess_force_exit(process_);
-    if (watcher_.joinable()) watcher_.join();
+    std::shared_ptr<GSubprocess> process(G_SUBPROCESS(g_object_ref(process_)), g_object_unref);
+    scheduler_.postAfter(std::chrono::milliseconds(100), [process] { g_subprocess_force_exit(process.get()); });
   }
   cleanUp();
 }

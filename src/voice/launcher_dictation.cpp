@@ -146,12 +146,10 @@ void LauncherDictation::finishRecording() {
 
   std::unique_ptr<DictationWorker> worker;
   try {
-    worker = std::make_unique<DictationWorker>(runtime, dictationWave(recorded.pcm));
+    worker = std::make_unique<DictationWorker>(scheduler_, runtime, dictationWave(recorded.pcm));
     std::weak_ptr<LauncherDictation> weak = weak_from_this();
-    worker->launch([weak, lease = lease_, &scheduler = scheduler_] {
-      scheduler.post([weak, lease] {
-        if (auto self = weak.lock()) self->finishTranscription(lease);
-      });
+    worker->launch([weak, lease = lease_] {
+      if (auto self = weak.lock()) self->finishTranscription(lease);
     });
   } catch (const std::exception& error) {
     logLine(std::string("Local transcription did not start: ") + error.what());

@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
-#include <atomic>
+#include <signal.h>
+
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <thread>
 
 #include "dictation_fixture.h"
+#include "support/manual_scheduler.h"
 #include "voice/dictation_runtime.h"
 #include "voice/dictation_worker.h"
 
@@ -17,14 +19,19 @@ namespace fs = std::filesystem;
 using testing::DictationFixture;
 using testing::ScopedEnv;
 
-bool eventually(const std::function<bool()>& condition) {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+// Runs the main loop until the condition holds or 30 s have passed.
+bool eventually(ManualScheduler& scheduler, const std::function<bool()>& condition) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  scheduler.runPosted();
+  while (!condition() && std::chrono::steady_clock::now() < deadline) {
+    scheduler.waitForPost(std::chrono::milliseconds(50));
+    scheduler.runPosted();
   }
-  return true;
+  return condition();
 }
+
+// Whether the process is gone; a reaped one no longer answers to signals.
+bool processGone(pid_t pid) { return ::kill(pid, 0) != 0 && errno == ESRCH; }
 
 TEST(DictationRuntime, LocatesProgramAndModels) {
   DictationFixture fixture;
@@ -101,15 +108,16 @@ TEST(DictationWorker, RunsTheRecogniserInAPrivateFolder) {
   DictationFixture fixture;
   fixture.setRecogniser("echo \"$@\" > \"" + fixture.file("arguments").string() + "\"\ncat \"$6\" | wc -c\n");
   auto runtime = *DictationRuntime::configured(fixture.folders());
-  DictationWorker worker(runtime, "RIFF-wave-bytes");
+  ManualScheduler scheduler;
+  DictationWorker worker(scheduler, runtime, "RIFF-wave-bytes");
   fs::path folder = worker.directory();
   EXPECT_EQ(folder.parent_path(), fixture.temporaryFolder());
   EXPECT_TRUE(folder.filename().string().starts_with("halvane-dictation-"));
   EXPECT_EQ(fs::status(folder).permissions() & fs::perms::all, fs::perms::owner_all);
 
-  std::atomic<bool> exited = false;
+  bool exited = false;
   worker.launch([&] { exited = true; });
-  ASSERT_TRUE(eventually([&] { return exited.load(); }));
+  ASSERT_TRUE(eventually(scheduler, [&] { return exited; }));
   EXPECT_EQ(worker.readText(), "15\n");
   std::string arguments;
   std::getline(std::ifstream(fixture.file("arguments")), arguments);
@@ -127,28 +135,44 @@ TEST(DictationWorker, ReadTextRefusesFailedRunsAndBadOutput) {
   for (auto [body, accepted] : std::vector<std::pair<std::string, bool>>{
            {"echo fine; exit 3", false}, {"printf '\\377\\376'", false}, {big, false}, {exact, true}}) {
     fixture.setRecogniser(body);
-    DictationWorker worker(*DictationRuntime::configured(fixture.folders()), "wave");
-    std::atomic<bool> exited = false;
+    ManualScheduler scheduler;
+    DictationWorker worker(scheduler, *DictationRuntime::configured(fixture.folders()), "wave");
+    bool exited = false;
     worker.launch([&] { exited = true; });
-    ASSERT_TRUE(eventually([&] { return exited.load(); }));
+    ASSERT_TRUE(eventually(scheduler, [&] { return exited; }));
     EXPECT_EQ(worker.readText().has_value(), accepted) << body;
   }
 }
 
 TEST(DictationWorker, StopTerminatesThenKillsAndRemovesTheFolder) {
   DictationFixture fixture;
-  for (std::string body : {"exec sleep 600", "trap '' TERM\nexec sleep 600"}) {
-    fixture.setRecogniser(body);
-    auto worker = std::make_unique<DictationWorker>(*DictationRuntime::configured(fixture.folders()), "wave");
+  const auto pidFile = fixture.file("pid").string();
+  struct Case {
+    std::string body;
+    bool ignoresTerminate;
+  };
+  for (const auto& c : {Case{"exec sleep 600", false}, Case{"trap '' TERM\nexec sleep 600", true}}) {
+    fixture.setRecogniser("echo $$ > " + pidFile + "\n" + c.body);
+    ManualScheduler scheduler;
+    auto worker = std::make_unique<DictationWorker>(scheduler, *DictationRuntime::configured(fixture.folders()), "wave");
     fs::path folder = worker->directory();
-    std::atomic<bool> exited = false;
+    bool exited = false;
     worker->launch([&] { exited = true; });
-    auto started = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    ASSERT_TRUE(eventually(scheduler, [&] { return (std::ifstream(pidFile) >> pid) && pid > 0; }));
     worker->stop();
-    EXPECT_TRUE(exited);
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
     EXPECT_FALSE(fs::exists(folder));
     EXPECT_FALSE(worker->readText());
+    worker.reset();
+    // Terminated at once, or killed once 100 ms have passed, even with the worker gone.
+    if (c.ignoresTerminate) {
+      scheduler.runPosted();
+      EXPECT_FALSE(processGone(pid)) << c.body;
+    }
+    scheduler.advance(std::chrono::milliseconds(100));
+    EXPECT_TRUE(eventually(scheduler, [&] { return processGone(pid); })) << c.body;
+    EXPECT_FALSE(exited) << "a stopped worker reports no exit";
+    fs::remove(pidFile);
   }
 }
 
@@ -156,7 +180,8 @@ TEST(DictationWorker, FailedLaunchRemovesTheFolder) {
   DictationFixture fixture;
   auto runtime = *DictationRuntime::configured(fixture.folders());
   runtime.executable = fixture.file("missing-program").string();
-  DictationWorker worker(runtime, "wave");
+  ManualScheduler scheduler;
+  DictationWorker worker(scheduler, runtime, "wave");
   EXPECT_THROW(worker.launch([] {}), std::runtime_error);
   EXPECT_TRUE(fixture.workerFolders().empty());
 }
@@ -164,7 +189,8 @@ TEST(DictationWorker, FailedLaunchRemovesTheFolder) {
 TEST(DictationWorker, CreationFailsWithoutATemporaryFolder) {
   DictationFixture fixture;
   ScopedEnv tmp("TMPDIR", fixture.file("no-such-folder").c_str());
-  EXPECT_THROW(DictationWorker(*DictationRuntime::configured(fixture.folders()), "wave"), std::runtime_error);
+  ManualScheduler scheduler;
+  EXPECT_THROW(DictationWorker(scheduler, *DictationRuntime::configured(fixture.folders()), "wave"), std::runtime_error);
 }
 
 }  // namespace
