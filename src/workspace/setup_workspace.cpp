@@ -39,6 +39,10 @@ void SetupWorkspace::receive(const PageMessage& message) {
       pendingShortcut_ = false;
       run("window.setupShortcut()");
     }
+    reportDesktopShortcut("");
+  } else if (action == "desktopShortcut") {
+    if (desktopShortcutAvailable && desktopShortcutAvailable() && addDesktopShortcut)
+      reportDesktopShortcut(addDesktopShortcut());
   } else if (action == "step") {
     if (value.is_number_integer() && value.get<long long>() >= 0 && value.get<long long>() <= lastStep)
       step_ = value.get<int>();
@@ -83,6 +87,13 @@ void SetupWorkspace::configure() {
       {"language", preferences::speechLanguage(preferences_)},
   };
   run("window.setupConfig(" + config.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + ")");
+}
+
+void SetupWorkspace::reportDesktopShortcut(const std::string& result) {
+  if (!desktopShortcutAvailable || !desktopShortcutAvailable()) return;
+  nlohmann::ordered_json state = {{"available", true}};
+  if (!result.empty()) state["result"] = result;
+  run("window.setupDesktopShortcut(" + state.dump() + ")");
 }
 
 void SetupWorkspace::setShortcutAvailable(bool available) {

@@ -31,6 +31,10 @@ class SetupWorkspace {
   std::function<void(const std::string&)> appearanceChanged;
   // Registers the global shortcut again and answers whether that worked.
   std::function<bool()> retryShortcut;
+  // The desktop's own shortcut, offered where Shift+Space cannot be grabbed: whether this desktop has
+  // one Quorvel can add, and adding it with the user's consent ("added", "present" or "failed").
+  std::function<bool()> desktopShortcutAvailable;
+  std::function<std::string()> addDesktopShortcut;
 
   // The page's view; borrowed, and set before it can send anything.
   void setPage(WorkspacePage* page) { page_ = page; }
@@ -54,6 +58,7 @@ class SetupWorkspace {
  private:
   void run(const std::string& script);
   void render();
+  void reportDesktopShortcut(const std::string& result);
   void finish(const std::function<void()>& then);
 
   SetupProgress progress_;

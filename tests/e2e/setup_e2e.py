@@ -65,10 +65,7 @@ class SetupDesktop(Desktop):
         frame = self.setup_frame()
 
         def has(node):
-            try:
-                return text in node.get_text(0, -1)
-            except Exception:
-                return False
+            return "Text" in node.get_interfaces() and text in node.get_text(0, -1)
         return frame is not None and self.find(has, frame) is not None
 
 
@@ -89,7 +86,9 @@ class Run(Processes):
                                  stdin=subprocess.PIPE, stdout=subprocess.PIPE)
         assert self.portal.stdout.readline().strip() == b"ready", "the test portal did not start"
         self.log = self.root / f"{name}.log"
-        self.app = self.start([self.options.quorvel], stdout=open(self.log, "w"), stderr=subprocess.STDOUT)
+        # A GNOME session as far as the shortcut writer can tell, with its settings in a key file here.
+        env = {**os.environ, "XDG_CURRENT_DESKTOP": "GNOME", "GSETTINGS_BACKEND": "keyfile"}
+        self.app = self.start([self.options.quorvel], env=env, stdout=open(self.log, "w"), stderr=subprocess.STDOUT)
 
     def stop_app(self):
         self.stop(self.app)
@@ -130,6 +129,9 @@ class Run(Processes):
     def first_start_shows_the_guide(self):
         (self.root / "data" / "applications" / "zylo-recorder.desktop").write_text(
             "[Desktop Entry]\nType=Application\nName=Zylo Recorder\nExec=true\nIcon=audio-x-generic\n")
+        # Another program holds Shift+Space at the first start.
+        self.holder = self.start([self.options.holder], stdout=subprocess.PIPE)
+        assert self.holder.stdout.readline().strip() == b"holding", "the other program could not grab Shift+Space"
         self.launch("first", 0)
         d = self.desktop
         wait_for("the guide's first step", lambda: d.heading("Welcome to Quorvel"), TIMEOUT)
@@ -147,11 +149,13 @@ class Run(Processes):
         self.choose_and_continue("Pick an accent colour", "Ocean")
         self.choose_and_continue("Speech language", "Chinese (Simplified)")
         wait_for("the shortcut step", lambda: d.heading("Open Quorvel with Shift+Space"), TIMEOUT)
+        self.shortcut_held_elsewhere()
         wait_for("the shortcut reported ready", lambda: d.shows_text("Shift+Space is ready"))
         key("shift+space")
         wait_for("the press noticed", lambda: d.shows_text("It works: Shift+Space opens Quorvel."))
         self.screenshot("setup-shortcut-step.png")
-        wait_for("Next focused", lambda: d.focused("Next"))
+        # The retry button went with the failure: the keyboard goes on from the page.
+        self.tab_to_next()
         key("Return")
         wait_for("the last step", lambda: d.heading("You’re all set"), TIMEOUT)
         wait_for("the launcher button focused", lambda: d.focused("Open the launcher"))
@@ -163,6 +167,22 @@ class Run(Processes):
         for name, value in {"native.appearance": "dark", "native.palette": "ocean",
                             "native.speechLanguage": "zh-CN", "native.setupCompleted.v1": True}.items():
             assert stored.get(name) == value, f"{name}: {stored.get(name)!r} in {stored}"
+
+    def shortcut_held_elsewhere(self):
+        """The step says so, adds GNOME's own shortcut on request, and a retry takes Shift+Space once free."""
+        d = self.desktop
+        wait_for("the grab failure told", lambda: d.shows_text("Quorvel could not use Shift+Space"))
+        wait_for("Try again focused", lambda: d.focused("Try again"))
+        key("Tab")
+        wait_for("the GNOME offer focused", lambda: d.focused("Add the shortcut to GNOME"))
+        key("Return")
+        wait_for("the GNOME shortcut added", lambda: d.shows_text("Added. Press Shift+Space to try it."))
+        keyfile = (self.root / "config" / "glib-2.0" / "settings" / "keyfile").read_text()
+        assert "--toggle" in keyfile and "<Shift>space" in keyfile, keyfile
+        self.stop(self.holder)
+        key("shift+Tab")
+        wait_for("Try again focused", lambda: d.focused("Try again"))
+        key("Return")
 
     def launcher_shows_the_dark_surface_and_the_accent(self):
         d = self.desktop
@@ -239,6 +259,7 @@ class Run(Processes):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--quorvel", required=True)
+    parser.add_argument("--holder", required=True)
     parser.add_argument("--root", required=True)
     parser.add_argument("--artifacts", required=True)
     sys.exit(Run(parser.parse_args()).run())

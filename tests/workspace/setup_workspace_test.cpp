@@ -143,6 +143,23 @@ TEST_F(SetupWorkspaceTest, RetryReportsTheNewStatus) {
   EXPECT_NE(page.scripts[2].find(R"("shortcut":true)"), std::string::npos);
 }
 
+TEST_F(SetupWorkspaceTest, DesktopShortcutOfferedAndAddedOnlyWhereAvailable) {
+  send("ready");
+  send("desktopShortcut");
+  EXPECT_EQ(page.scripts.size(), 1u);  // the configuration alone
+
+  int added = 0;
+  setup.desktopShortcutAvailable = [] { return true; };
+  setup.addDesktopShortcut = [&] { return ++added == 1 ? "added" : "present"; };
+  send("ready");
+  send("desktopShortcut");
+  send("desktopShortcut");
+  ASSERT_EQ(page.scripts.size(), 5u);
+  EXPECT_EQ(page.scripts[2], R"(window.setupDesktopShortcut({"available":true}))");
+  EXPECT_EQ(page.scripts[3], R"(window.setupDesktopShortcut({"available":true,"result":"added"}))");
+  EXPECT_EQ(page.scripts[4], R"(window.setupDesktopShortcut({"available":true,"result":"present"}))");
+}
+
 TEST_F(SetupWorkspaceTest, MessagesFromElsewhereAreIgnored) {
   post(json{{"action", "step"}, {"value", 4}}, "file:///opt/quorvel/Resources/Setup/other.html");
   post(json{{"action", "step"}, {"value", 4}}, pageAddress, false);

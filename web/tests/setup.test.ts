@@ -67,4 +67,16 @@ describe('setup guide', () => {
     expect(controller.state.step).toBe(3);
     expect(posts.map((p) => p.action)).toEqual(['retry']);
   });
+
+  it('offers the desktop shortcut only when the application can add it, and once', () => {
+    const { posts, controller } = recorded();
+    controller.addDesktopShortcut();
+    controller.desktopShortcutReport({ available: true });
+    controller.addDesktopShortcut();
+    controller.addDesktopShortcut();
+    expect(controller.state.desktopShortcut.adding).toBe(true);
+    controller.desktopShortcutReport({ available: true, result: 'added' });
+    expect(controller.state.desktopShortcut).toEqual({ available: true, result: 'added', adding: false });
+    expect(posts.map((p) => p.action)).toEqual(['desktopShortcut']);
+  });
 });

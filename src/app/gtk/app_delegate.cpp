@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/application_scan.h"
+#include "app/gnome_shortcut.h"
 #include "app/gtk/desktop_appearance.h"
 #include "app/native_palette.h"
 #include "app/preferences.h"
@@ -299,6 +300,21 @@ void AppDelegate::makeSetupWindow() {
     self->shortcut_.reset();  // the old grab goes before the new one is tried
     self->shortcut_ = self->registerShortcut();
     return self->shortcut_->status() == 0;
+  };
+  controller->desktopShortcutAvailable = [] {
+    const char* desktop = g_getenv("XDG_CURRENT_DESKTOP");
+    return desktop && std::string_view(desktop).find("GNOME") != std::string_view::npos && gnome_shortcut::available();
+  };
+  controller->addDesktopShortcut = [] {
+    switch (gnome_shortcut::addToggle(gnome_shortcut::toggleCommand())) {
+      case gnome_shortcut::Result::added:
+        return std::string("added");
+      case gnome_shortcut::Result::alreadyPresent:
+        return std::string("present");
+      case gnome_shortcut::Result::unavailable:
+        break;
+    }
+    return std::string("failed");
   };
   controller->appearanceChanged = [weak](const std::string& mode) {
     if (auto self = weak.lock()) self->applyAppearance(mode);

@@ -37,6 +37,25 @@ function Choice<T extends string>(props: {
   );
 }
 
+const desktopShortcutResults = {
+  added: 'Added. Press Shift+Space to try it.',
+  present: 'GNOME already has this shortcut. Press Shift+Space to try it.',
+  failed: 'GNOME’s keyboard settings could not be changed. Add the shortcut in Settings → Keyboard.',
+} as const;
+
+function DesktopShortcut({ controller, state }: { controller: SetupController; state: SetupState }) {
+  const { result, adding } = state.desktopShortcut;
+  return (
+    <>
+      <p>Or let GNOME run Quorvel when you press Shift+Space: Quorvel adds it to your custom keyboard shortcuts.</p>
+      <button type="button" onClick={() => controller.addDesktopShortcut()} disabled={adding || result === 'added' || result === 'present'}>
+        Add the shortcut to GNOME
+      </button>
+      {result && <p role="status">{desktopShortcutResults[result]}</p>}
+    </>
+  );
+}
+
 function ShortcutStep({ controller, state }: { controller: SetupController; state: SetupState }) {
   const works = state.config?.shortcut ?? false;
   return (
@@ -50,18 +69,23 @@ function ShortcutStep({ controller, state }: { controller: SetupController; stat
         <>
           <p role="status">
             Quorvel could not use Shift+Space. Another program may be using it, or this desktop does not let
-            programs take a shortcut for themselves.
-          </p>
-          <p>
-            Close the other program and try again, or add Shift+Space in your desktop’s keyboard settings as a
-            custom shortcut that runs this command:
-          </p>
-          <p>
-            <code aria-label="Command to run">{toggleCommand}</code>
+            programs take a shortcut for themselves. Close the other program and try again.
           </p>
           <button type="button" onClick={() => controller.retry()} disabled={state.retrying}>
             Try again
           </button>
+          {state.desktopShortcut.available ? (
+            <DesktopShortcut controller={controller} state={state} />
+          ) : (
+            <>
+              <p>
+                Or add Shift+Space in your desktop’s keyboard settings as a custom shortcut that runs this command:
+              </p>
+              <p>
+                <code aria-label="Command to run">{toggleCommand}</code>
+              </p>
+            </>
+          )}
           {state.shortcutPressed && <p role="status">It works: the shortcut opens Quorvel.</p>}
         </>
       )}

@@ -23,6 +23,8 @@ export interface SetupState {
   shortcutPressed: boolean;
   // A retry is waiting for the application's answer.
   retrying: boolean;
+  // The desktop's own shortcut: offered when the application can add it, and what adding it gave.
+  desktopShortcut: { available: boolean; result?: 'added' | 'present' | 'failed'; adding: boolean };
 }
 
 // Posts one message to the application's "setup" handler; nothing comes back.
@@ -50,7 +52,13 @@ export function validStep(value: unknown): number | null {
 
 // The guide's state and every message it sends. The page renders from `state` after each change.
 export class SetupController {
-  state: SetupState = { step: 0, config: null, shortcutPressed: false, retrying: false };
+  state: SetupState = {
+    step: 0,
+    config: null,
+    shortcutPressed: false,
+    retrying: false,
+    desktopShortcut: { available: false, adding: false },
+  };
 
   constructor(private readonly post: Post, private readonly changed: () => void = () => {}) {}
 
@@ -107,6 +115,18 @@ export class SetupController {
     this.update({ retrying: true });
   }
 
+  desktopShortcutReport(value: unknown): void {
+    const fields = typeof value === 'object' && value !== null ? (value as Record<string, unknown>) : {};
+    const result = fields.result === 'added' || fields.result === 'present' || fields.result === 'failed' ? fields.result : undefined;
+    this.update({ desktopShortcut: { available: fields.available === true, result, adding: false } });
+  }
+
+  addDesktopShortcut(): void {
+    if (!this.state.desktopShortcut.available || this.state.desktopShortcut.adding) return;
+    this.post({ action: 'desktopShortcut' });
+    this.update({ desktopShortcut: { ...this.state.desktopShortcut, adding: true } });
+  }
+
   finish(): void {
     if (this.state.step === lastStep) this.post({ action: 'finish' });
   }
@@ -132,6 +152,7 @@ export function installGlobals(win: Window, controller: SetupController): void {
   const target = win as unknown as Record<string, unknown>;
   target.setupConfig = (config: unknown) => controller.configure(config);
   target.setupShortcut = () => controller.shortcut();
+  target.setupDesktopShortcut = (state: unknown) => controller.desktopShortcutReport(state);
   target.render = () => controller.show(pending);
   Object.defineProperty(win, 'step', {
     configurable: true,
