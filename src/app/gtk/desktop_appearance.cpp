@@ -13,8 +13,8 @@ constexpr char portalPath[] = "/org/freedesktop/portal/desktop";
 constexpr char settingsInterface[] = "org.freedesktop.portal.Settings";
 constexpr char appearanceNamespace[] = "org.freedesktop.appearance";
 constexpr char colorSchemeKey[] = "color-scheme";
-// The start-up waits this long at most for a portal that is already running.
-constexpr int portalTimeoutMs = 200;
+// A portal started on demand answers within this; later changes arrive as signals anyway.
+constexpr int portalTimeoutMs = 5000;
 constexpr char darkSuffix[] = "-dark";
 
 bool endsWith(const std::string& text, std::string_view suffix) {
@@ -35,24 +35,45 @@ std::optional<unsigned> colorScheme(GVariant* value) {
   return scheme;
 }
 
-std::optional<unsigned> readColorScheme(GDBusConnection* bus) {
-  for (const char* method : {"ReadOne", "Read"}) {
-    GError* error = nullptr;
-    GVariant* reply = g_dbus_connection_call_sync(
-        bus, portalName, portalPath, settingsInterface, method, g_variant_new("(ss)", appearanceNamespace, colorSchemeKey),
-        G_VARIANT_TYPE("(v)"), G_DBUS_CALL_FLAGS_NO_AUTO_START, portalTimeoutMs, nullptr, &error);
-    if (reply) {
-      GVariant* value = g_variant_get_child_value(reply, 0);
-      const auto scheme = colorScheme(value);
-      g_variant_unref(value);
-      g_variant_unref(reply);
-      return scheme;
-    }
-    const bool unknownMethod = g_error_matches(error, G_DBUS_ERROR, G_DBUS_ERROR_UNKNOWN_METHOD);
+// Asks the portal without waiting: it may have to be started first, and the panel must not wait for
+// that. `done` runs with the scheme, or absent when there is no portal.
+struct SchemeRead {
+  GDBusConnection* bus;
+  GCancellable* cancellable;
+  std::function<void(std::optional<unsigned>)> done;
+  bool fallback = false;  // "Read", for portals older than "ReadOne"
+};
+
+void readColorScheme(SchemeRead* read);
+
+void onSchemeRead(GObject* source, GAsyncResult* result, gpointer data) {
+  auto* read = static_cast<SchemeRead*>(data);
+  GError* error = nullptr;
+  GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &error);
+  if (reply) {
+    GVariant* value = g_variant_get_child_value(reply, 0);
+    read->done(colorScheme(value));
+    g_variant_unref(value);
+    g_variant_unref(reply);
+  } else if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED)) {
+    // the watcher is gone
+  } else if (!read->fallback && g_error_matches(error, G_DBUS_ERROR, G_DBUS_ERROR_UNKNOWN_METHOD)) {
     g_error_free(error);
-    if (!unknownMethod) break;  // no portal: GTK's own report stands
+    read->fallback = true;
+    readColorScheme(read);
+    return;
+  } else {
+    read->done(std::nullopt);
   }
-  return std::nullopt;
+  if (error) g_error_free(error);
+  g_object_unref(read->cancellable);
+  delete read;
+}
+
+void readColorScheme(SchemeRead* read) {
+  g_dbus_connection_call(read->bus, portalName, portalPath, settingsInterface, read->fallback ? "Read" : "ReadOne",
+                         g_variant_new("(ss)", appearanceNamespace, colorSchemeKey), G_VARIANT_TYPE("(v)"),
+                         G_DBUS_CALL_FLAGS_NONE, portalTimeoutMs, read->cancellable, onSchemeRead, read);
 }
 
 }  // namespace
@@ -73,10 +94,16 @@ DesktopAppearance::DesktopAppearance(std::function<void()> changed)
   subscription_ = g_dbus_connection_signal_subscribe(
       bus_, portalName, settingsInterface, "SettingChanged", portalPath, appearanceNamespace, G_DBUS_SIGNAL_FLAGS_NONE,
       reinterpret_cast<GDBusSignalCallback>(onSettingChanged), this, nullptr);
-  portalDark_ = portalPrefersDark(readColorScheme(bus_));
+  cancellable_ = g_cancellable_new();
+  readColorScheme(new SchemeRead{bus_, G_CANCELLABLE(g_object_ref(cancellable_)),
+                                 [this](std::optional<unsigned> scheme) { setPortalScheme(scheme); }});
 }
 
 DesktopAppearance::~DesktopAppearance() {
+  if (cancellable_) {
+    g_cancellable_cancel(cancellable_);
+    g_object_unref(cancellable_);
+  }
   if (bus_) {
     if (subscription_) g_dbus_connection_signal_unsubscribe(bus_, subscription_);
     g_object_unref(bus_);

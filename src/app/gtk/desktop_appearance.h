@@ -6,14 +6,15 @@
 
 #include "app/appearance.h"
 
+typedef struct _GCancellable GCancellable;
 typedef struct _GDBusConnection GDBusConnection;
 typedef struct _GtkSettings GtkSettings;
 
 namespace quorvel {
 
 // The program's light or dark variant for every GTK window, and the desktop's own preference: the
-// Settings portal's org.freedesktop.appearance color-scheme, watched while running, else the theme
-// GTK was started with. Main loop only.
+// Settings portal's org.freedesktop.appearance color-scheme, read without waiting and watched while
+// running, else the theme GTK was started with. Main loop only.
 class DesktopAppearance {
  public:
   // `changed` runs when the desktop's preference changes the effective appearance.
@@ -36,6 +37,7 @@ class DesktopAppearance {
   GtkSettings* settings_ = nullptr;
   GDBusConnection* bus_ = nullptr;
   unsigned subscription_ = 0;
+  GCancellable* cancellable_ = nullptr;
   AppearanceMode mode_ = AppearanceMode::system;
   std::optional<bool> portalDark_;
   // What GTK reported before the program chose: the dark-variant setting and the theme's name.
