@@ -20,6 +20,9 @@ chmod 700 "$root/runtime"
 printf '[Settings]\ngtk-cursor-blink=false\n' >"$root/config/gtk-3.0/settings.ini"
 export HOME="$root/home" XDG_DATA_HOME="$root/data" XDG_CONFIG_HOME="$root/config" XDG_CACHE_HOME="$root/cache" \
   XDG_RUNTIME_DIR="$root/runtime" GSETTINGS_BACKEND=memory
+# The guide is finished: the program starts in the launcher.
+mkdir -p "$XDG_CONFIG_HOME/app.quorvel.Quorvel"
+printf '{"native.setupCompleted.v1": true}\n' >"$XDG_CONFIG_HOME/app.quorvel.Quorvel/app.quorvel.Quorvel.json"
 
 launchers=(quorvel quorvel "$quorvel")
 if command -v rofi >/dev/null; then

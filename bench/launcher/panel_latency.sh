@@ -24,6 +24,9 @@ done
 export HOME="$root/home" XDG_DATA_HOME="$root/data" XDG_DATA_DIRS="$root/system-data:/usr/share" \
   XDG_CONFIG_HOME="$root/config" XDG_CACHE_HOME="$root/cache" XDG_RUNTIME_DIR="$root/runtime" \
   GSETTINGS_BACKEND=memory HALVANE_AUDIT_SEARCH_FIXTURE="$root/fixture"
+# The guide is finished: the program starts in the launcher.
+mkdir -p "$XDG_CONFIG_HOME/app.quorvel.Quorvel"
+printf '{"native.setupCompleted.v1": true}\n' >"$XDG_CONFIG_HOME/app.quorvel.Quorvel/app.quorvel.Quorvel.json"
 
 "$here/../../tests/e2e/with_xvfb.sh" dbus-run-session -- bash -c '
   "$1" >"$2/quorvel.log" 2>&1 &

@@ -2,10 +2,11 @@
 
 namespace quorvel {
 
-std::optional<PageEnvelope> admitPageMessage(const PageMessage& message, const void* expectedView, bool ownerExists) {
+std::optional<PageEnvelope> admitPageMessage(const PageMessage& message, const void* expectedView, bool ownerExists,
+                                             std::string_view expectedAddress) {
   if (!message.mainFrame) return std::nullopt;
   if (message.view != expectedView) return std::nullopt;
-  if (!message.frameAddress || *message.frameAddress != "about:blank") return std::nullopt;
+  if (!message.frameAddress || *message.frameAddress != expectedAddress) return std::nullopt;
   const auto& body = message.body;
   if (!body.is_object() || body.empty()) return std::nullopt;
   auto action = body.find("action");

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace quorvel {
 
@@ -25,8 +26,9 @@ struct PageEnvelope {
 };
 
 // The transport's checks, in order: main frame, the bridge's own view (two absent views match),
-// the address "about:blank", a non-empty object body with a string "action", a living owner.
-// Absent when any fails; the caller then refuses the message.
-std::optional<PageEnvelope> admitPageMessage(const PageMessage& message, const void* expectedView, bool ownerExists);
+// the page's own address ("about:blank" for a page loaded as markup), a non-empty object body with a
+// string "action", a living owner. Absent when any fails; the caller then refuses the message.
+std::optional<PageEnvelope> admitPageMessage(const PageMessage& message, const void* expectedView, bool ownerExists,
+                                             std::string_view expectedAddress = "about:blank");
 
 }  // namespace quorvel

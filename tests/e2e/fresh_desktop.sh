@@ -14,6 +14,13 @@ export HOME="$root/home" XDG_DATA_HOME="$root/data" XDG_DATA_DIRS="$root/system-
   XDG_CONFIG_HOME="$root/config" XDG_CACHE_HOME="$root/cache" XDG_RUNTIME_DIR="$root/runtime" \
   NO_AT_BRIDGE=0 GDK_BACKEND=x11 GSETTINGS_BACKEND=memory PYTHONDONTWRITEBYTECODE=1
 
+# Marks the setup guide finished in the throw-away home, so the program starts in the launcher.
+mark_setup_finished() {
+  local identifier=${1:-app.quorvel.Quorvel}
+  mkdir -p "$XDG_CONFIG_HOME/$identifier"
+  printf '{"native.setupCompleted.v1": true}\n' >"$XDG_CONFIG_HOME/$identifier/$identifier.json"
+}
+
 run_on_private_desktop() {
   "$here/with_xvfb.sh" dbus-run-session -- "$@" &
   runner_pid=$!

@@ -11,6 +11,7 @@ holder=$3
 artifacts=$4
 shift 4
 source "$(dirname "${BASH_SOURCE[0]}")/fresh_desktop.sh" e2e
+mark_setup_finished
 
 run_on_private_desktop /usr/bin/python3 "$here/$script" --quorvel "$quorvel" \
   --holder "$holder" --root "$root" --artifacts "$artifacts" "$@"

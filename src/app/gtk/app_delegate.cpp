@@ -7,6 +7,9 @@
 #include <nlohmann/json.hpp>
 
 #include "app/application_scan.h"
+#include "app/gnome_shortcut.h"
+#include "app/gtk/desktop_appearance.h"
+#include "app/native_palette.h"
 #include "app/preferences.h"
 #include "app/text_service.h"
 #include "assistant/region_capture.h"
@@ -21,6 +24,7 @@
 #include "launcher/launcher_panel_controller.h"
 #include "launcher/gtk/launcher_panel_gtk.h"
 #include "voice/desktop_voice.h"
+#include "workspace/gtk/setup_window.h"
 #include "workspace/gtk/workspace_window.h"
 #include "workspace/workspace_bridge.h"
 
@@ -30,6 +34,7 @@ AppDelegate::AppDelegate(GtkApplication* application, std::vector<std::string> a
     : application_(application),
       arguments_(std::move(arguments)),
       webPreferences_(PreferenceStore::standard()),
+      setupStore_(chooseStore(PreferenceHandle::setup)),
       root_(paths::joined(paths::installedResourcesFolder(), "Editor")),
       launcherActions_(scheduler_),
       launcherDictation_(makeDesktopLauncherDictation(scheduler_)),
@@ -63,7 +68,7 @@ void AppDelegate::applicationDidFinishLaunching() {
   status_ = std::make_unique<StatusMenu>(StatusMenu::Actions{
       .openSearch = holdingWeakly(&AppDelegate::openSearch),
       .showSettings = holdingWeakly(&AppDelegate::showSettings),
-      .showSetup = nullptr,
+      .showSetup = holdingWeakly(&AppDelegate::showSetup),
       .quit = [application = application_] { g_application_quit(G_APPLICATION(application)); },
   });
 
@@ -80,15 +85,24 @@ void AppDelegate::applicationDidFinishLaunching() {
 
   // The launcher's key handler comes with its panel.
   if (!auditing()) {
-    shortcut_ = std::make_unique<GlobalShortcut>(holdingWeakly(&AppDelegate::toggleLauncher));
-    if (shortcut_->status() != 0) {
-      logLine("Shift+Space not registered, status " + std::to_string(shortcut_->status()));
-      status_->showShortcutWarning();
-    }
+    shortcut_ = registerShortcut();
+    if (shortcut_->status() != 0) status_->showShortcutWarning();
   }
+
+  // The desktop's preference is watched from here on; a change recolours what follows the system.
+  appearance_ = std::make_unique<DesktopAppearance>([weak, this] {
+    scheduler_.post([weak] {
+      if (auto self = weak.lock()) self->syncEditorAppearance();
+    });
+  });
+  applyAppearance(preferences::appearance(WorkspacePreferences::defaults()));
 
   logLine("settings ready");
   if (hasArgument("--narrow")) mainWindow_->setNarrow();
+  if (!auditing() && !SetupProgress(*setupStore_).completed()) {
+    showSetup();
+    return;
+  }
   if (hasArgument("--settings")) {
     showSettings();
   } else {
@@ -102,6 +116,11 @@ void AppDelegate::makeLauncher() {
   shell.showSettings = [this] { showSettings(); };
   shell.hideWorkspace = [this] {
     if (mainWindow_) mainWindow_->hide();
+  };
+  shell.setupPending = [this] { return setupPending(); };
+  shell.showSetup = [this](bool shortcutPressed) {
+    showSetup();
+    if (shortcutPressed) setupWindow_->controller().shortcutPressed();
   };
   shell.showWorkspace = [this](const LauncherPanelController::WorkspaceRequest& request) {
     if (const auto route = workspaceRouteForPage(request.page)) showWorkspace(*route, request.draft, request.action);
@@ -173,6 +192,10 @@ void AppDelegate::showWorkspace(WorkspaceRoute route, const std::optional<std::s
 }
 
 void AppDelegate::showSettings() {
+  if (!auditing() && !SetupProgress(*setupStore_).completed()) {
+    showSetup();
+    return;
+  }
   dismissLauncher();
   selectPage(WorkspaceRoute::settings);
   mainWindow_->present(true);
@@ -220,22 +243,105 @@ void AppDelegate::stopFileSearch() { filenameSearch_.cancel(); }
 
 void AppDelegate::setDeviceEditorVisible(bool visible) { mainWindow_->setDeviceEditorVisible(visible); }
 
-// The palettes the page offers come from the same list in the bundle; windows are themed by the
-// appearance layer, until it exists only the page follows the choice.
 std::vector<std::string> AppDelegate::paletteIDs() {
   std::vector<std::string> ids;
-  auto file = files::read(std::filesystem::path(paths::installedResourcesFolder()) / "palettes.json");
-  if (file.status != files::ReadStatus::ok) return ids;
-  auto palettes = json_limits::parse(file.bytes);
-  if (!palettes || !palettes->is_array()) return ids;
-  for (const auto& palette : *palettes) {
-    auto id = palette.is_object() ? palette.find("id") : palette.end();
-    if (id != palette.end() && id->is_string()) ids.push_back(id->get<std::string>());
-  }
+  for (const auto& palette : NativePalette::all()) ids.push_back(palette.id);
   return ids;
 }
-std::string AppDelegate::selectedPaletteID() { return ""; }
-void AppDelegate::applyAppearance(const std::string&) {}
+
+std::string AppDelegate::selectedPaletteID() { return NativePalette::selected().id; }
+
+void AppDelegate::applyAppearance(const std::string& mode) {
+  // Every GTK window takes the variant from the one setting the appearance sets.
+  if (appearance_) appearance_->apply(mode);
+  syncEditorAppearance();
+}
+
+void AppDelegate::syncEditorAppearance() {
+  if (!mainWindow_ || !appearance_) return;
+  const auto colors = NativeColors::of(appearance_->dark(), NativePalette::selected());
+  const auto rgba = [](const RgbColor& color) { return GdkRGBA{color.red, color.green, color.blue, 1}; };
+  if (launcher_) launcher_->setColors(rgba(colors.surface), rgba(colors.line), rgba(colors.accent));
+  mainWindow_->deviceEditor().runScript(colors.editorScript());
+  const auto& background = colors.workspaceBackground;
+  mainWindow_->setBackground(background.red, background.green, background.blue);
+}
+
+bool AppDelegate::setupPending() const {
+  return (!auditing() && !SetupProgress(*setupStore_).completed()) || (setupWindow_ && setupWindow_->visible());
+}
+
+std::unique_ptr<GlobalShortcut> AppDelegate::registerShortcut() {
+  std::weak_ptr<AppDelegate> weak = weak_from_this();
+  auto shortcut = std::make_unique<GlobalShortcut>([weak] {
+    if (auto self = weak.lock()) self->toggleLauncher();
+  });
+  if (shortcut->status() != 0) logLine("Shift+Space not registered, status " + std::to_string(shortcut->status()));
+  return shortcut;
+}
+
+void AppDelegate::showSetup() {
+  dismissLauncher();
+  workspaceBridge_->cancel();
+  workspaceBridge_->stopSpeech();
+  if (mainWindow_) mainWindow_->hide();
+  if (!setupWindow_) makeSetupWindow();
+  setupWindow_->present();
+}
+
+void AppDelegate::makeSetupWindow() {
+  auto controller = std::make_shared<SetupWorkspace>(SetupProgress(*setupStore_), WorkspacePreferences::defaults(),
+                                                     NativePalette::all(),
+                                                     setupPageAddress(paths::installedResourcesFolder()));
+  std::weak_ptr<AppDelegate> weak = weak_from_this();
+  controller->retryShortcut = [weak] {
+    auto self = weak.lock();
+    if (!self) return false;
+    self->shortcut_.reset();  // the old grab goes before the new one is tried
+    self->shortcut_ = self->registerShortcut();
+    return self->shortcut_->status() == 0;
+  };
+  controller->desktopShortcutAvailable = [] {
+    const char* desktop = g_getenv("XDG_CURRENT_DESKTOP");
+    return desktop && std::string_view(desktop).find("GNOME") != std::string_view::npos && gnome_shortcut::available();
+  };
+  controller->addDesktopShortcut = [] {
+    switch (gnome_shortcut::addToggle(gnome_shortcut::toggleCommand())) {
+      case gnome_shortcut::Result::added:
+        return std::string("added");
+      case gnome_shortcut::Result::alreadyPresent:
+        return std::string("present");
+      case gnome_shortcut::Result::unavailable:
+        break;
+    }
+    return std::string("failed");
+  };
+  controller->appearanceChanged = [weak](const std::string& mode) {
+    if (auto self = weak.lock()) self->applyAppearance(mode);
+  };
+  controller->finished = [weak] {
+    if (auto self = weak.lock()) {
+      self->closeSetup();
+      self->showLauncher();
+    }
+  };
+  controller->openDevices = [weak] {
+    if (auto self = weak.lock()) {
+      self->closeSetup();
+      self->showDeviceSettings();
+    }
+  };
+  setupWindow_ = std::make_unique<SetupWindow>(controller);
+  controller->setShortcutAvailable(shortcut_ && shortcut_->status() == 0);
+}
+
+void AppDelegate::closeSetup() {
+  if (!setupWindow_) return;
+  setupWindow_->hide();
+  // The guide's message is still being handled inside its web view: the view goes afterwards.
+  std::shared_ptr<SetupWindow> finished(std::move(setupWindow_));
+  scheduler_.post([finished] {});
+}
 
 void AppDelegate::hideWorkspaceWindow() { mainWindow_->hide(); }
 

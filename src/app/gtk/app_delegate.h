@@ -21,8 +21,10 @@ typedef struct _GtkApplication GtkApplication;
 
 namespace quorvel {
 
+class DesktopAppearance;
 class GlobalShortcut;
 class LauncherPanel;
+class SetupWindow;
 class LauncherPanelController;
 class WorkspaceBridge;
 class WorkspaceWindow;
@@ -49,6 +51,8 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Wor
   void toggleLauncher();
   void dismissLauncher();
   void showSettings();
+  // The setup guide's window, built when absent; also the tray's "Setup guide…".
+  void showSetup();
 
   // The workspace window and its pages.
   void selectPage(WorkspaceRoute route);
@@ -71,7 +75,9 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Wor
   void setDeviceEditorVisible(bool visible) override;
   std::vector<std::string> paletteIDs() override;
   std::string selectedPaletteID() override;
+  // The mode for every window, then the colours of the native views and the editor page.
   void applyAppearance(const std::string& mode) override;
+  void syncEditorAppearance();
   void hideWorkspaceWindow() override;
   void showWorkspaceWindow() override;
 
@@ -86,6 +92,7 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Wor
   std::unique_ptr<StatusMenu> status_;
   std::vector<ApplicationEntry> apps_;
   std::shared_ptr<PreferenceStore> webPreferences_;
+  std::shared_ptr<PreferenceStore> setupStore_;
   std::string root_;
   LauncherActions launcherActions_;
   LauncherPanelVoiceDictation launcherDictation_;
@@ -97,9 +104,16 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Wor
   std::shared_ptr<WorkspaceBridge> workspaceBridge_;
   std::shared_ptr<WorkspaceWindow> mainWindow_;
   WorkspaceRoute activeRoute_ = WorkspaceRoute::settings;
+  std::unique_ptr<DesktopAppearance> appearance_;
+  std::unique_ptr<SetupWindow> setupWindow_;
 
   void makeLauncher();
   void makeMainWindow();
+  bool setupPending() const;
+  void makeSetupWindow();
+  // Hides the guide and lets it go once the callback that finished it has returned.
+  void closeSetup();
+  std::unique_ptr<GlobalShortcut> registerShortcut();
 };
 
 }  // namespace quorvel

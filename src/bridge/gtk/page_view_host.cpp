@@ -180,6 +180,8 @@ GtkWidget* PageViewHost::widget() const { return GTK_WIDGET(view_); }
 
 void PageViewHost::loadHtml(const std::string& html) { webkit_web_view_load_html(view_, html.c_str(), nullptr); }
 
+void PageViewHost::loadAddress(const std::string& address) { webkit_web_view_load_uri(view_, address.c_str()); }
+
 bool PageViewHost::runScript(const std::string& script) {
   if (!view_) return false;
   const std::string deferred = std::string("window.") + laterRunner + "(" + jsString(script) + ")";

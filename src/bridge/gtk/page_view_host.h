@@ -35,6 +35,8 @@ class PageViewHost {
 
   // Loads markup with no base address: the document's address is "about:blank".
   void loadHtml(const std::string& html);
+  // Loads a page by its address (a file page keeps its own address).
+  void loadAddress(const std::string& address);
   // Runs a script in the page's world without waiting for it. False when the view is gone.
   bool runScript(const std::string& script);
 

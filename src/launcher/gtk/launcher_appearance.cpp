@@ -56,6 +56,23 @@ void install() {
   g_object_unref(provider);
 }
 
+void setAccent(const GdkRGBA& accent) {
+  static GtkCssProvider* provider = nullptr;
+  GdkScreen* screen = gdk_screen_get_default();
+  if (!provider) {
+    provider = gtk_css_provider_new();
+    // Above the sheet, which gives the row its theme tint until a palette is applied.
+    gtk_style_context_add_provider_for_screen(screen, GTK_STYLE_PROVIDER(provider),
+                                              GTK_STYLE_PROVIDER_PRIORITY_APPLICATION + 1);
+  }
+  gchar* color = gdk_rgba_to_string(&accent);
+  // A tint of the accent under the normal text keeps the row's secondary texts readable.
+  const std::string css = std::string(".quorvel-results row:selected { background-color: alpha(") + color +
+                          ", 0.3); }\n.quorvel-quick .quorvel-action { color: " + color + "; }\n";
+  g_free(color);
+  gtk_css_provider_load_from_data(provider, css.c_str(), -1, nullptr);
+}
+
 GdkRGBA themeColor(GtkWidget* widget, const char* name, GdkRGBA fallback) {
   GdkRGBA color;
   if (gtk_style_context_lookup_color(gtk_widget_get_style_context(widget), name, &color)) return color;

@@ -22,8 +22,12 @@ inline constexpr char kindClass[] = "quorvel-kind";
 inline constexpr char secondaryClass[] = "quorvel-secondary";
 inline constexpr char redClass[] = "quorvel-red";
 inline constexpr char listClass[] = "quorvel-results";
+inline constexpr char quickClass[] = "quorvel-quick";
 
 void install();
+// The accent of the chosen palette: the quick buttons' titles and the selected row's tint. Replaces
+// the colours set before.
+void setAccent(const GdkRGBA& accent);
 
 // A named colour of the widget's theme (e.g. "theme_bg_color"), or the fallback.
 GdkRGBA themeColor(GtkWidget* widget, const char* name, GdkRGBA fallback);

@@ -112,6 +112,7 @@ LauncherPanel::LauncherPanel() {
 
   quickStrip_ = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 12);
   gtk_widget_set_valign(quickStrip_, GTK_ALIGN_CENTER);
+  addClass(quickStrip_, appearance::quickClass);
   const auto& commands = LauncherCommand::all();
   for (std::size_t index = 0; index < quickActionCount; ++index) {
     const LauncherCommand& command = commands[index];
@@ -172,6 +173,13 @@ void LauncherPanel::trackFocus() {
   } else {
     g_signal_connect(window_, "notify::is-active", G_CALLBACK(onActiveChanged), this);
   }
+}
+
+void LauncherPanel::setColors(const GdkRGBA& surface, const GdkRGBA& line, const GdkRGBA& accent) {
+  surface_.setSurfaceColor(surface);
+  surface_.setLineColor(line);
+  appearance::setAccent(accent);
+  gtk_widget_queue_draw(window_);
 }
 
 std::string LauncherPanel::queryText() const { return gtk_entry_get_text(GTK_ENTRY(search_)); }

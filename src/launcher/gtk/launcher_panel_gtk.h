@@ -24,6 +24,8 @@ class LauncherPanel final : public LauncherPanelView {
   void attach(LauncherPanelController* controller) { controller_ = controller; }
   GtkWidget* window() const { return window_; }
   LauncherSurface& surface() { return surface_; }
+  // The card's fill and outline and the accent, redrawn at once.
+  void setColors(const GdkRGBA& surface, const GdkRGBA& line, const GdkRGBA& accent);
 
   std::string queryText() const override;
   void replaceQueryText(const std::string& text) override;

@@ -165,6 +165,7 @@ WorkspaceWindow::~WorkspaceWindow() {
   gtk_widget_destroy(window_);
   g_object_unref(window_);
   g_object_unref(context_);
+  if (background_) g_object_unref(background_);
 }
 
 GtkWindow* WorkspaceWindow::window() const { return GTK_WINDOW(window_); }
@@ -192,6 +193,21 @@ void WorkspaceWindow::present(bool centre) {
 void WorkspaceWindow::hide() { gtk_widget_hide(window_); }
 
 bool WorkspaceWindow::visible() const { return gtk_widget_get_visible(window_); }
+
+void WorkspaceWindow::setBackground(double red, double green, double blue) {
+  const GdkRGBA color{red, green, blue, 1};
+  if (!background_) {
+    background_ = gtk_css_provider_new();
+    gtk_style_context_add_provider(gtk_widget_get_style_context(window_), GTK_STYLE_PROVIDER(background_),
+                                   GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+  }
+  gchar* text = gdk_rgba_to_string(&color);
+  const std::string css = std::string("window { background-color: ") + text + "; }";
+  g_free(text);
+  gtk_css_provider_load_from_data(background_, css.c_str(), -1, nullptr);
+  for (PageViewHost* page : {workspace_.get(), editor_.get()})
+    webkit_web_view_set_background_color(WEBKIT_WEB_VIEW(page->widget()), &color);
+}
 
 void WorkspaceWindow::setNarrow() {
   setMinimumSize(window_, narrowWidth, minimumHeight);

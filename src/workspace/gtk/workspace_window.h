@@ -12,6 +12,7 @@
 typedef struct _GtkWidget GtkWidget;
 typedef struct _GtkWindow GtkWindow;
 typedef struct _WebKitWebContext WebKitWebContext;
+typedef struct _GtkCssProvider GtkCssProvider;
 
 namespace quorvel {
 
@@ -41,6 +42,8 @@ class WorkspaceWindow : public WorkspacePage {
   bool visible() const;
   // The narrow layout for review: a 700 x 640 content size (the minimum width follows it).
   void setNarrow();
+  // The window's own colour, shown where the pages have not drawn yet (components from 0 to 1).
+  void setBackground(double red, double green, double blue);
 
   // The folder chooser of the settings page ("Choose search folders", several folders), attached to
   // the window; done gets the paths, or absent when the chooser was dismissed.
@@ -52,6 +55,7 @@ class WorkspaceWindow : public WorkspacePage {
   std::function<void()> willClose_;
   WebKitWebContext* context_ = nullptr;
   GtkWidget* window_ = nullptr;
+  GtkCssProvider* background_ = nullptr;
   std::unique_ptr<PageViewHost> workspace_;
   std::unique_ptr<PageViewHost> editor_;
 };

@@ -1,0 +1,154 @@
+#include "app/gtk/desktop_appearance.h"
+
+#include <gtk/gtk.h>
+
+#include "core/log.h"
+#include "core/session_bus.h"
+
+namespace quorvel {
+namespace {
+
+constexpr char portalName[] = "org.freedesktop.portal.Desktop";
+constexpr char portalPath[] = "/org/freedesktop/portal/desktop";
+constexpr char settingsInterface[] = "org.freedesktop.portal.Settings";
+constexpr char appearanceNamespace[] = "org.freedesktop.appearance";
+constexpr char colorSchemeKey[] = "color-scheme";
+// A portal started on demand answers within this; later changes arrive as signals anyway.
+constexpr int portalTimeoutMs = 5000;
+constexpr char darkSuffix[] = "-dark";
+
+bool endsWith(const std::string& text, std::string_view suffix) {
+  return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+// The number inside however many variants wrap it (Read answers v inside v).
+std::optional<unsigned> colorScheme(GVariant* value) {
+  GVariant* inner = g_variant_ref(value);
+  while (g_variant_is_of_type(inner, G_VARIANT_TYPE_VARIANT)) {
+    GVariant* next = g_variant_get_variant(inner);
+    g_variant_unref(inner);
+    inner = next;
+  }
+  std::optional<unsigned> scheme;
+  if (g_variant_is_of_type(inner, G_VARIANT_TYPE_UINT32)) scheme = g_variant_get_uint32(inner);
+  g_variant_unref(inner);
+  return scheme;
+}
+
+// Asks the portal without waiting: it may have to be started first, and the panel must not wait for
+// that. `done` runs with the scheme, or absent when there is no portal.
+struct SchemeRead {
+  GDBusConnection* bus;
+  GCancellable* cancellable;
+  std::function<void(std::optional<unsigned>)> done;
+  bool fallback = false;  // "Read", for portals older than "ReadOne"
+};
+
+void readColorScheme(SchemeRead* read);
+
+void onSchemeRead(GObject* source, GAsyncResult* result, gpointer data) {
+  auto* read = static_cast<SchemeRead*>(data);
+  GError* error = nullptr;
+  GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &error);
+  if (reply) {
+    GVariant* value = g_variant_get_child_value(reply, 0);
+    read->done(colorScheme(value));
+    g_variant_unref(value);
+    g_variant_unref(reply);
+  } else if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED)) {
+    // the watcher is gone
+  } else if (!read->fallback && g_error_matches(error, G_DBUS_ERROR, G_DBUS_ERROR_UNKNOWN_METHOD)) {
+    g_error_free(error);
+    read->fallback = true;
+    readColorScheme(read);
+    return;
+  } else {
+    read->done(std::nullopt);
+  }
+  if (error) g_error_free(error);
+  g_object_unref(read->cancellable);
+  delete read;
+}
+
+void readColorScheme(SchemeRead* read) {
+  g_dbus_connection_call(read->bus, portalName, portalPath, settingsInterface, read->fallback ? "Read" : "ReadOne",
+                         g_variant_new("(ss)", appearanceNamespace, colorSchemeKey), G_VARIANT_TYPE("(v)"),
+                         G_DBUS_CALL_FLAGS_NONE, portalTimeoutMs, read->cancellable, onSchemeRead, read);
+}
+
+}  // namespace
+
+DesktopAppearance::DesktopAppearance(std::function<void()> changed)
+    : changed_(std::move(changed)), settings_(gtk_settings_get_default()) {
+  if (settings_) {
+    gboolean prefersDark = FALSE;
+    gchar* theme = nullptr;
+    g_object_get(settings_, "gtk-application-prefer-dark-theme", &prefersDark, "gtk-theme-name", &theme, nullptr);
+    toolkitPrefersDark_ = prefersDark;
+    themeName_ = theme ? theme : "";
+    g_free(theme);
+  }
+  if (!sessionBusKnown()) return;
+  bus_ = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+  if (!bus_) return;
+  subscription_ = g_dbus_connection_signal_subscribe(
+      bus_, portalName, settingsInterface, "SettingChanged", portalPath, appearanceNamespace, G_DBUS_SIGNAL_FLAGS_NONE,
+      reinterpret_cast<GDBusSignalCallback>(onSettingChanged), this, nullptr);
+  cancellable_ = g_cancellable_new();
+  readColorScheme(new SchemeRead{bus_, G_CANCELLABLE(g_object_ref(cancellable_)),
+                                 [this](std::optional<unsigned> scheme) { setPortalScheme(scheme); }});
+}
+
+DesktopAppearance::~DesktopAppearance() {
+  if (cancellable_) {
+    g_cancellable_cancel(cancellable_);
+    g_object_unref(cancellable_);
+  }
+  if (bus_) {
+    if (subscription_) g_dbus_connection_signal_unsubscribe(bus_, subscription_);
+    g_object_unref(bus_);
+  }
+}
+
+void DesktopAppearance::onSettingChanged(GDBusConnection*, const char*, const char*, const char*, const char*,
+                                         void* parameters, void* data) {
+  auto* self = static_cast<DesktopAppearance*>(data);
+  auto* values = static_cast<GVariant*>(parameters);
+  if (!g_variant_is_of_type(values, G_VARIANT_TYPE("(ssv)"))) return;
+  const gchar* key = nullptr;
+  GVariant* value = nullptr;
+  g_variant_get(values, "(&s&sv)", nullptr, &key, &value);
+  if (g_strcmp0(key, colorSchemeKey) == 0) self->setPortalScheme(colorScheme(value));
+  g_variant_unref(value);
+}
+
+void DesktopAppearance::setPortalScheme(std::optional<unsigned> scheme) {
+  portalDark_ = portalPrefersDark(scheme);
+  const bool before = dark_;
+  update();
+  if (dark_ != before && changed_) changed_();
+}
+
+void DesktopAppearance::apply(const std::string& mode) {
+  mode_ = appearanceMode(mode);
+  update();
+}
+
+bool DesktopAppearance::dark() const { return dark_; }
+
+void DesktopAppearance::update() {
+  const bool toolkitDark = toolkitPrefersDark_ || endsWith(themeName_, darkSuffix);
+  const bool dark = effectivelyDark(mode_, portalDark_, toolkitDark);
+  if (applied_ && dark == dark_) return;
+  applied_ = true;
+  dark_ = dark;
+  if (!settings_) return;
+  // A theme that is dark by name has no light variant of its own: its base theme is the light one.
+  std::string theme = themeName_;
+  if (!dark && endsWith(theme, darkSuffix)) theme.resize(theme.size() - (sizeof darkSuffix - 1));
+  g_object_set(settings_, "gtk-application-prefer-dark-theme", dark ? TRUE : FALSE, nullptr);
+  if (endsWith(themeName_, darkSuffix)) g_object_set(settings_, "gtk-theme-name", theme.c_str(), nullptr);
+  logLine(std::string("appearance ") + (dark ? "dark" : "light"));
+}
+
+}  // namespace quorvel

@@ -1,0 +1,76 @@
+#include "app/native_palette.h"
+
+#include <glib.h>
+
+#include <charconv>
+#include <cstdint>
+
+#include "app/preferences.h"
+#include "core/files.h"
+#include "core/json_limits.h"
+#include "core/paths.h"
+
+namespace quorvel {
+namespace {
+
+// A palette file is a few hundred bytes; anything far larger is not one.
+constexpr std::size_t maximumFileBytes = 1 << 20;
+
+}  // namespace
+
+std::vector<NativePalette> NativePalette::builtIn() {
+  return {{"Halvane Violet", "Violet", "#a99aff", "#6650bd"}};
+}
+
+std::optional<std::vector<NativePalette>> NativePalette::decode(std::string_view bytes) {
+  const auto parsed = json_limits::parse(bytes);
+  if (!parsed || !parsed->is_array()) return std::nullopt;
+  std::vector<NativePalette> palettes;
+  for (const auto& element : *parsed) {
+    if (!element.is_object()) return std::nullopt;
+    NativePalette palette;
+    for (auto [key, field] : {std::pair{"id", &palette.id}, std::pair{"label", &palette.label},
+                              std::pair{"dark", &palette.dark}, std::pair{"light", &palette.light}}) {
+      const auto value = element.find(key);
+      if (value == element.end() || !value->is_string()) return std::nullopt;
+      *field = value->get<std::string>();
+    }
+    palettes.push_back(std::move(palette));
+  }
+  return palettes;
+}
+
+std::vector<NativePalette> NativePalette::load(const std::string& file) {
+  const auto read = files::read(file, maximumFileBytes);
+  if (read.status != files::ReadStatus::ok) return builtIn();
+  auto palettes = decode(read.bytes);
+  if (!palettes || palettes->empty()) return builtIn();
+  return std::move(*palettes);
+}
+
+const std::vector<NativePalette>& NativePalette::all() {
+  static const std::vector<NativePalette> palettes =
+      load(paths::joined(paths::installedResourcesFolder(), "palettes.json"));
+  return palettes;
+}
+
+NativePalette NativePalette::selected() { return selected(WorkspacePreferences::defaults(), all()); }
+
+NativePalette NativePalette::selected(const PreferenceStore& store, const std::vector<NativePalette>& palettes) {
+  if (const auto stored = store.string(preference_keys::palette))
+    for (const auto& palette : palettes)
+      if (palette.id == *stored) return palette;
+  return palettes.front();
+}
+
+RgbColor NativePalette::color(std::string_view text) {
+  // The first character, not the first byte: a multi-byte one is dropped whole.
+  const char* next = text.empty() ? text.data() : g_utf8_find_next_char(text.data(), text.data() + text.size());
+  const std::string_view digits = next ? text.substr(static_cast<std::size_t>(next - text.data())) : std::string_view{};
+  std::uint32_t value = 0;
+  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value, 16);
+  if (digits.empty() || error != std::errc{} || end != digits.data() + digits.size()) value = 0;
+  return {((value >> 16) & 0xFF) / 255.0, ((value >> 8) & 0xFF) / 255.0, (value & 0xFF) / 255.0};
+}
+
+}  // namespace quorvel
