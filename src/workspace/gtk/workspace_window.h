@@ -28,7 +28,7 @@ class WorkspaceWindow : public WorkspacePage {
   WorkspaceWindow(const WorkspaceWindow&) = delete;
   WorkspaceWindow& operator=(const WorkspaceWindow&) = delete;
 
-  const void* view() const override { return workspace_->identity(); }
+  const void* view() const override { return workspace_->view(); }
   void runScript(const std::string& script) override { workspace_->runScript(script); }
 
   GtkWindow* window() const;
