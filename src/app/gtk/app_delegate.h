@@ -21,7 +21,9 @@ typedef struct _GtkApplication GtkApplication;
 
 namespace quorvel {
 
+class FrontmostApplicationWatch;
 class GlobalShortcut;
+class KeyboardBridge;
 class LauncherPanel;
 class LauncherPanelController;
 class WorkspaceBridge;
@@ -72,6 +74,8 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Wor
   std::vector<std::string> paletteIDs() override;
   std::string selectedPaletteID() override;
   void applyAppearance(const std::string& mode) override;
+  // Hands the current appearance to the device editor page; runs after each load of the page.
+  void syncEditorAppearance();
   void hideWorkspaceWindow() override;
   void showWorkspaceWindow() override;
 
@@ -83,6 +87,8 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Wor
   GtkApplication* application_;
   std::vector<std::string> arguments_;
   GlibScheduler scheduler_;
+  std::unique_ptr<KeyboardBridge> keyboard_;
+  std::unique_ptr<FrontmostApplicationWatch> frontmost_;
   std::unique_ptr<StatusMenu> status_;
   std::vector<ApplicationEntry> apps_;
   std::shared_ptr<PreferenceStore> webPreferences_;
