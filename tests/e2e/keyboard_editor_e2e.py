@@ -1,0 +1,92 @@
+#!/usr/bin/python3
+"""The keyboard editor in the real program: the built editor page inside the workspace window, read and
+driven through AT-SPI; a second X client with a desktop entry of its own brought to the front by setting
+the root window's _NET_ACTIVE_WINDOW as a window manager would. No HID keyboard runs here, so the chooser
+offers none. Started by run_workspace_e2e.sh."""
+import json
+import subprocess
+import sys
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).parent))
+from panel_e2e import Atspi, wait_for  # noqa: E402
+from workspace_e2e import arguments  # noqa: E402
+from workspace_page_e2e import PageRun  # noqa: E402
+
+PROBE_CLASS = "quorvel-e2e-probe"
+PROBE_NAME = "Probe Notes"
+
+
+class EditorRun(PageRun):
+    def prepare(self):
+        super().prepare()
+        entries = self.root / "data" / "applications"
+        entries.mkdir(parents=True, exist_ok=True)
+        (entries / f"{PROBE_CLASS}.desktop").write_text(
+            f"[Desktop Entry]\nType=Application\nName={PROBE_NAME}\nExec=xmessage probe\n"
+            f"StartupWMClass={PROBE_CLASS}\n")
+
+    def editor(self):
+        """The editor's document: the web document holding the Connect button."""
+        def holds_connect(document):
+            return self.all(Atspi.Role.PUSH_BUTTON, "Connect keyboard", document)
+        return wait_for("the editor document", lambda: next(
+            (d for d in self.all(Atspi.Role.DOCUMENT_WEB, within=self.desktop.application()) if holds_connect(d)),
+            None), timeout=30)
+
+    # The cases ----------------------------------------------------------------------------------
+
+    def the_editor_page_runs_inlined_from_the_bundle(self):
+        self.open_page("Devices")
+        editor = self.editor()
+        wait_for("the application layers section", lambda: self.node(Atspi.Role.HEADING, "Application layers", editor))
+        assert "loading editor " in self.log.read_text()
+        assert editor.get_document_attributes().get("URI") in (None, "", "about:blank"), editor.get_document_attributes()
+
+    def the_chooser_offers_no_keyboard_here(self):
+        editor = self.editor()
+        self.node(Atspi.Role.PUSH_BUTTON, "Connect keyboard", editor).do_action(0)
+        dialog = wait_for("the chooser", lambda: self.desktop.find(
+            lambda n: n.get_role() in (Atspi.Role.ALERT, Atspi.Role.DIALOG) and
+            self.desktop.find(lambda m: m.get_name() == "No supported keyboard found", n),
+            self.desktop.application()))
+        buttons = self.all(Atspi.Role.PUSH_BUTTON, within=dialog)
+        assert [b.get_name() for b in buttons] == ["Cancel"], [b.get_name() for b in buttons]
+        assert self.desktop.find(lambda n: "Connecting only reads settings." in (n.get_name() or "") or
+                                 "Connecting only reads settings." in (n.get_text(0, -1) if hasattr(n, "get_text") and
+                                                                      n.get_role() == Atspi.Role.LABEL else ""),
+                                 dialog)
+        buttons[0].do_action(0)
+        wait_for("the Connect button again", lambda: self.desktop.states(
+            self.node(Atspi.Role.PUSH_BUTTON, "Connect keyboard", self.editor())).contains(Atspi.StateType.ENABLED))
+
+    def an_application_in_front_is_listed_and_saved(self):
+        editor = self.editor()
+        switch = wait_for("the layer switch", lambda: self.node(
+            Atspi.Role.CHECK_BOX, "Switch layers with the application in front", editor))
+        switch.do_action(0)
+        profiles = self.root / "data" / "HalvaneNative" / "keyboard-profiles.json"
+        wait_for("the enabled profiles", lambda: profiles.exists() and json.loads(profiles.read_text())["enabled"])
+
+        self.start(["xmessage", "-name", PROBE_CLASS, "probe"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        window = wait_for("the probe window", lambda: subprocess.run(
+            ["xdotool", "search", "--classname", PROBE_CLASS], capture_output=True, text=True).stdout.split())[0]
+        subprocess.run(["xprop", "-root", "-f", "_NET_ACTIVE_WINDOW", "32x", "-set", "_NET_ACTIVE_WINDOW",
+                        hex(int(window))], check=True)
+        layer = wait_for("the probe's layer choice", lambda: self.node(
+            Atspi.Role.COMBO_BOX, f"Layer for {PROBE_NAME}", self.editor()), timeout=30)
+        assert layer is not None
+
+    def cases(self):
+        return [self.the_editor_page_runs_inlined_from_the_bundle, self.the_chooser_offers_no_keyboard_here,
+                self.an_application_in_front_is_listed_and_saved]
+
+
+def main():
+    parser = arguments()
+    parser.add_argument("--artifacts", default="test-artifacts")
+    sys.exit(EditorRun(parser.parse_args()).run())
+
+
+if __name__ == "__main__":
+    main()
