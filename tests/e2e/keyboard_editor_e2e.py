@@ -4,6 +4,7 @@ driven through AT-SPI; a second X client with a desktop entry of its own brought
 the root window's _NET_ACTIVE_WINDOW as a window manager would. No HID keyboard runs here, so the chooser
 offers none. Started by run_workspace_e2e.sh."""
 import json
+import statistics
 import subprocess
 import sys
 from pathlib import Path
@@ -15,6 +16,26 @@ from workspace_page_e2e import PageRun  # noqa: E402
 
 PROBE_CLASS = "quorvel-e2e-probe"
 PROBE_NAME = "Probe Notes"
+# Put before bridge.js when measuring: when the page first sends "profiles.read", the time since the
+# document started loading becomes the name of an element the test reads through AT-SPI.
+READ_PROBE = """(() => {
+  const real = window.webkit.messageHandlers.keyboard;
+  let marked = false;
+  const probe = {
+    postMessage(body) {
+      if (!marked && body && body.action === 'profiles.read') {
+        marked = true;
+        const mark = document.createElement('p');
+        mark.setAttribute('aria-label', 'profiles.read sent at ' + performance.now());
+        mark.textContent = '.';
+        document.body.appendChild(mark);
+      }
+      return real.postMessage(body);
+    },
+  };
+  Object.defineProperty(window, 'webkit', {value: {messageHandlers: {keyboard: probe}}, configurable: true});
+})();
+"""
 
 
 class EditorRun(PageRun):
@@ -25,6 +46,11 @@ class EditorRun(PageRun):
         (entries / f"{PROBE_CLASS}.desktop").write_text(
             f"[Desktop Entry]\nType=Application\nName={PROBE_NAME}\nExec=xmessage probe\n"
             f"StartupWMClass={PROBE_CLASS}\n")
+        if self.options.measure:
+            bridge = self.root / "app" / "Resources" / "bridge.js"
+            script = bridge.read_text()
+            bridge.unlink()
+            bridge.write_text(READ_PROBE + script)
 
     def editor(self):
         """The editor's document: the web document holding the Connect button."""
@@ -76,6 +102,22 @@ class EditorRun(PageRun):
         layer = wait_for("the probe's layer choice", lambda: self.node(
             Atspi.Role.COMBO_BOX, f"Layer for {PROBE_NAME}", self.editor()), timeout=30)
         assert layer is not None
+
+    def measure(self):
+        """Each round a fresh program; the mark holds the page's own clock, read once the page is shown."""
+        times = []
+        for round in range(self.options.rounds):
+            if round:
+                self.launch()
+            self.open_page("Devices")
+            mark = wait_for("the profiles.read mark", lambda: self.desktop.find(
+                lambda n: (n.get_name() or "").startswith("profiles.read sent at "), self.desktop.application()),
+                timeout=30)
+            times.append(float(mark.get_name().rsplit(" ", 1)[1]))
+            self.stop(self.app)
+            wait_for("the program gone", lambda: self.desktop.application() is None)
+        print("editor load to first profiles.read (ms): " + ", ".join(f"{t:.1f}" for t in times) +
+              f"; median {statistics.median(times):.1f}")
 
     def cases(self):
         return [self.the_editor_page_runs_inlined_from_the_bundle, self.the_chooser_offers_no_keyboard_here,
