@@ -148,17 +148,18 @@ export function EditorApp({ native, session, onDisconnect }: Props) {
                   onClick={() => setLayer(index)}>{`Layer ${index}`}</button>
               ))}
             </div>
-            <div class="keyboard" role="grid" aria-label={`Keys of layer ${layer}`}
-              style={{ gridTemplateColumns: `repeat(${connection.geometry.columns}, 1fr)` }}>
-              {connection.edited[layer].map((columns, row) =>
-                columns.map((code, column) => (
-                  <button type="button" role="gridcell"
-                    class={`key${picked?.[0] === row && picked?.[1] === column ? ' picked' : ''}${code !== connection.saved[layer][row][column] ? ' changed' : ''}`}
-                    aria-label={`Row ${row + 1}, column ${column + 1}: ${keyName(code)}`}
-                    aria-pressed={picked?.[0] === row && picked?.[1] === column}
-                    onClick={() => setPicked([row, column])}>{keyName(code)}</button>
-                )),
-              )}
+            <div class="keyboard" role="group" aria-label={`Keys of layer ${layer}`}>
+              {connection.edited[layer].map((columns, row) => (
+                <div class="key-row" style={{ gridTemplateColumns: `repeat(${connection.geometry.columns}, 1fr)` }}>
+                  {columns.map((code, column) => (
+                    <button type="button"
+                      class={`key${picked?.[0] === row && picked?.[1] === column ? ' picked' : ''}${code !== connection.saved[layer][row][column] ? ' changed' : ''}`}
+                      aria-label={`Row ${row + 1}, column ${column + 1}: ${keyName(code)}`}
+                      aria-pressed={picked?.[0] === row && picked?.[1] === column}
+                      onClick={() => setPicked([row, column])}>{keyName(code)}</button>
+                  ))}
+                </div>
+              ))}
             </div>
             <div class="row">
               <label>
