@@ -19,22 +19,40 @@ PROBE_CLASS = "quorvel-e2e-probe"
 PROBE_NAME = "Probe Notes"
 # Put before bridge.js when measuring: when the page first sends "profiles.read", the time since the
 # document started loading becomes the name of an element the test reads through AT-SPI.
+# Each "send" is also timed until the next input report reaches the page; after the 14 requests of a
+# connection (version, layer count, 12 keys) the times become another mark.
 READ_PROBE = """(() => {
   const real = window.webkit.messageHandlers.keyboard;
+  const mark = (text) => {
+    const node = document.createElement('p');
+    node.setAttribute('aria-label', text);
+    node.textContent = '.';
+    document.body.appendChild(node);
+  };
   let marked = false;
+  const sent = [];
+  const trips = [];
   const probe = {
     postMessage(body) {
       if (!marked && body && body.action === 'profiles.read') {
         marked = true;
-        const mark = document.createElement('p');
-        mark.setAttribute('aria-label', 'profiles.read sent at ' + performance.now());
-        mark.textContent = '.';
-        document.body.appendChild(mark);
+        mark('profiles.read sent at ' + performance.now());
       }
+      if (body && body.action === 'send') sent.push(performance.now());
       return real.postMessage(body);
     },
   };
   Object.defineProperty(window, 'webkit', {value: {messageHandlers: {keyboard: probe}}, configurable: true});
+  let pageReport;
+  Object.defineProperty(window, 'nativeKeyboardReport', {
+    configurable: true,
+    set: (handler) => { pageReport = handler; },
+    get: () => pageReport && ((number, payload) => {
+      if (sent.length) trips.push(performance.now() - sent.shift());
+      if (trips.length === 14) mark('send round trips ' + trips.join(' '));
+      return pageReport(number, payload);
+    }),
+  });
 })();
 """
 
@@ -178,6 +196,20 @@ class EditorRun(PageRun):
             wait_for("the program gone", lambda: self.desktop.application() is None)
         print("editor load to first profiles.read (ms): " + ", ".join(f"{t:.1f}" for t in times) +
               f"; median {statistics.median(times):.1f}")
+
+        self.launch()
+        self.open_page("Devices")
+        self.start_keyboard()
+        self.node(Atspi.Role.PUSH_BUTTON, "Connect keyboard", self.editor()).do_action(0)
+        dialog = wait_for("the chooser", lambda: self.desktop.find(
+            lambda n: n.get_role() in (Atspi.Role.ALERT, Atspi.Role.DIALOG) and
+            self.desktop.find(lambda m: m.get_name() == "Choose a keyboard", n), self.desktop.application()))
+        self.all(Atspi.Role.PUSH_BUTTON, "Probe Keyboard", dialog)[0].do_action(0)
+        trips = wait_for("the round-trip mark", lambda: self.desktop.find(
+            lambda n: (n.get_name() or "").startswith("send round trips "), self.editor()), timeout=30)
+        trips = [float(t) for t in trips.get_name().split()[3:]]
+        print("send to input report in the page (ms): " + ", ".join(f"{t:.2f}" for t in trips) +
+              f"; median {statistics.median(trips):.2f}")
 
     def cases(self):
         return [self.the_editor_page_runs_inlined_from_the_bundle, self.the_chooser_offers_no_keyboard_here,
