@@ -25,7 +25,11 @@ void PageReply::fail(const std::string& message) const {
   deliver(PageAnswer{nlohmann::json{{"ok", false}, {"error", message}}, std::nullopt});
 }
 
-void PageReply::refuse() const { deliver(PageAnswer{std::nullopt, "unauthorized"}); }
+void PageReply::answer(nlohmann::json result) const { deliver(PageAnswer{std::move(result), std::nullopt}); }
+
+void PageReply::error(const std::string& text) const { deliver(PageAnswer{std::nullopt, text}); }
+
+void PageReply::refuse() const { error("unauthorized"); }
 
 bool PageReply::answered() const { return state_->answered; }
 

@@ -30,6 +30,10 @@ class PageReply {
   void ok(nlohmann::json fields = nlohmann::json::object()) const;
   // {"ok": false, "error": message}.
   void fail(const std::string& message) const;
+  // The result exactly as given (any JSON value, null included).
+  void answer(nlohmann::json result) const;
+  // No result, the error text: the page's promise is rejected with it.
+  void error(const std::string& text) const;
   // No result, error "unauthorized": the message was not admitted.
   void refuse() const;
 

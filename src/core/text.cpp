@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "core/files.h"
+
 namespace quorvel::text {
 namespace {
 
@@ -222,6 +224,24 @@ bool isValidUtf8(std::string_view s) {
     if (c < 0) return false;
   }
   return true;
+}
+
+std::optional<std::string> readFile(const std::filesystem::path& path) {
+  auto result = files::read(path);
+  if (result.status != files::ReadStatus::ok || !isValidUtf8(result.bytes)) return std::nullopt;
+  return std::move(result.bytes);
+}
+
+std::string replacingAll(std::string_view s, std::string_view from, std::string_view to) {
+  std::string result;
+  result.reserve(s.size());
+  std::size_t start = 0;
+  for (std::size_t at = s.find(from); !from.empty() && at != std::string_view::npos; at = s.find(from, start)) {
+    result.append(s.substr(start, at - start)).append(to);
+    start = at + from.size();
+  }
+  result.append(s.substr(start));
+  return result;
 }
 
 }  // namespace quorvel::text

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstddef>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,5 +38,12 @@ int localizedStandardCompare(std::string_view a, std::string_view b);
 std::string localizedStandardSortKey(std::string_view s);
 
 bool isValidUtf8(std::string_view s);
+
+// A whole file read as UTF-8 text; absent when it cannot be read or is not valid UTF-8.
+std::optional<std::string> readFile(const std::filesystem::path& path);
+
+// Every occurrence of `from` (not empty) replaced by `to`, left to right; replacements are not
+// searched again.
+std::string replacingAll(std::string_view s, std::string_view from, std::string_view to);
 
 }  // namespace quorvel::text

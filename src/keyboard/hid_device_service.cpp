@@ -5,10 +5,12 @@
 
 #include <cerrno>
 #include <charconv>
+#include <cstdlib>
 
 #include "core/log.h"
 #include "keyboard/device_ids.h"
 #include "keyboard/hid_report_descriptor.h"
+#include "keyboard/hidraw_system_scripted.h"
 #include "keyboard/hidraw_system_udev.h"
 
 namespace quorvel {
@@ -44,6 +46,9 @@ HidDeviceService::HidDeviceService(std::unique_ptr<HidrawSystem> system, std::ui
 }
 
 std::unique_ptr<HidDeviceService> HidDeviceService::standard() {
+  // End-to-end runs have no keyboard: a scripted one stands in, named by the environment.
+  if (const char* scripted = std::getenv("QUORVEL_SCRIPTED_HIDRAW"); scripted && *scripted)
+    return std::make_unique<HidDeviceService>(makeScriptedHidrawSystem(scripted), keyboardVendorID, keyboardProductID);
   return std::make_unique<HidDeviceService>(makeUdevHidrawSystem(), keyboardVendorID, keyboardProductID);
 }
 

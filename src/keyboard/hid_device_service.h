@@ -41,7 +41,8 @@ class HidDeviceService {
   HidDeviceService(const HidDeviceService&) = delete;
   HidDeviceService& operator=(const HidDeviceService&) = delete;
 
-  // The service over udev and /dev for the keyboard named by the build settings.
+  // The service over udev and /dev for the keyboard named by the build settings (over the scripted
+  // nodes of the folder $QUORVEL_SCRIPTED_HIDRAW instead when that is set, for end-to-end runs).
   static std::unique_ptr<HidDeviceService> standard();
 
   // The matching nodes present now, in the system's order.

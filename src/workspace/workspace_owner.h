@@ -5,21 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "bridge/page_target.h"
+
 namespace quorvel {
 
 class AIService;
 class PreferenceStore;
 
 // The workspace web view as the bridge sees it.
-class WorkspacePage {
- public:
-  virtual ~WorkspacePage() = default;
-
-  // The identity that PageMessage::view carries for messages from this view.
-  virtual const void* view() const = 0;
-  // Runs script in the page without waiting for it; script errors are ignored.
-  virtual void runScript(const std::string& script) = 0;
-};
+using WorkspacePage = PageTarget;
 
 // What the workspace bridge asks of the application and its workspace window. Main loop only.
 class WorkspaceOwner {

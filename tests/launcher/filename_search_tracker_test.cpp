@@ -140,9 +140,11 @@ TEST_F(TrackerFilenameQueryTest, FactoryUsesTheIndexOnlyForFoldersItCovers) {
 
 TEST_F(TrackerFilenameQueryTest, HeadlessRunThroughTheIndex) {
   GlibScheduler glib;
-  auto snapshot = runFilenameSearch("annual Report", glib, [&] {
-    return std::make_unique<TrackerFilenameQuery>(glib, std::vector{at("reports")});
-  });
+  // The index answers slowly on a busy machine; the search's own time limit is tested elsewhere.
+  auto snapshot = runFilenameSearch(
+      "annual Report", glib,
+      [&] { return std::make_unique<TrackerFilenameQuery>(glib, std::vector{at("reports")}); },
+      std::chrono::seconds(60));
   EXPECT_EQ(snapshot, (FilenameSearchSnapshot{"annual Report", {at("reports/Report-ANNUAL.pdf")},
                                               FilenameSearchSnapshot::State::finished}));
 }

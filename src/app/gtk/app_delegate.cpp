@@ -1,6 +1,7 @@
 #include "app/gtk/app_delegate.h"
 
 #include <gtk/gtk.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -19,6 +20,10 @@
 #include "core/json_limits.h"
 #include "core/log.h"
 #include "core/paths.h"
+#include "keyboard/gtk/device_chooser_gtk.h"
+#include "keyboard/gtk/device_editor_host.h"
+#include "keyboard/gtk/frontmost_application_x11.h"
+#include "keyboard/keyboard_bridge.h"
 #include "launcher/filename_query_factory.h"
 #include "launcher/global_shortcut.h"
 #include "launcher/launcher_panel_controller.h"
@@ -33,6 +38,12 @@ namespace quorvel {
 AppDelegate::AppDelegate(GtkApplication* application, std::vector<std::string> arguments)
     : application_(application),
       arguments_(std::move(arguments)),
+      keyboard_(std::make_unique<KeyboardBridge>(
+          HidDeviceService::standard(), ProfileStore::defaultFile(),
+          [this](const DeviceChoice& choice, std::function<void(std::optional<std::size_t>)> done) {
+            showDeviceChoice(mainWindow_ ? mainWindow_->window() : nullptr, choice, std::move(done));
+          },
+          ::getpid())),
       webPreferences_(PreferenceStore::standard()),
       setupStore_(chooseStore(PreferenceHandle::setup)),
       root_(paths::joined(paths::installedResourcesFolder(), "Editor")),
@@ -73,6 +84,11 @@ void AppDelegate::applicationDidFinishLaunching() {
   });
 
   apps_ = scanApplications();
+
+  frontmost_ = std::make_unique<FrontmostApplicationWatch>([weak](const FrontmostApplication& application) {
+    if (auto self = weak.lock()) self->keyboard_->observe(application);
+  });
+  if (auto application = frontmost_->current()) keyboard_->observe(*application);
 
   logLine("makeLauncher");
   makeLauncher();
@@ -161,9 +177,19 @@ void AppDelegate::makeMainWindow() {
       [bridge](const PageMessage& message, PageReply reply) {
         if (auto target = bridge.lock()) target->receive(message, std::move(reply));
       },
+      [weak](const PageMessage& message, PageReply reply) {
+        if (auto self = weak.lock()) self->keyboard_->receive(message, std::move(reply));
+      },
       [weak] {
         if (auto self = weak.lock()) self->workspaceWindowWillClose();
       });
+  PageViewHost& editor = mainWindow_->deviceEditor();
+  makeDeviceEditor(editor, root_);
+  keyboard_->setWeb(mainWindow_->deviceEditorPage());
+  editor.setLoadFinished([weak] {
+    if (auto self = weak.lock()) self->syncEditorAppearance();
+  });
+  loadDeviceEditor(editor, root_);
   workspaceBridge_->setOwner(std::static_pointer_cast<WorkspaceOwner>(shared_from_this()));
   workspaceBridge_->setPage(std::static_pointer_cast<WorkspacePage>(mainWindow_));
 }

@@ -22,7 +22,9 @@ typedef struct _GtkApplication GtkApplication;
 namespace quorvel {
 
 class DesktopAppearance;
+class FrontmostApplicationWatch;
 class GlobalShortcut;
+class KeyboardBridge;
 class LauncherPanel;
 class SetupWindow;
 class LauncherPanelController;
@@ -89,6 +91,8 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Wor
   GtkApplication* application_;
   std::vector<std::string> arguments_;
   GlibScheduler scheduler_;
+  std::unique_ptr<KeyboardBridge> keyboard_;
+  std::unique_ptr<FrontmostApplicationWatch> frontmost_;
   std::unique_ptr<StatusMenu> status_;
   std::vector<ApplicationEntry> apps_;
   std::shared_ptr<PreferenceStore> webPreferences_;

@@ -67,14 +67,15 @@ std::string pageShim(const std::string& handler) {
 
 // A reply settles the page's promise in microtasks that only run after the script evaluated next, so
 // scripts run in tasks of their own, in order, through one message port: a reply sent before a script
-// reaches the page first.
+// reaches the page first. The script arrives as a function compiled by the view, not as text for eval,
+// which a page's content-security policy may forbid.
 constexpr char laterRunner[] = "__quorvelRunLater";
 
 std::string laterRunnerScript() {
   return std::string(R"JS((() => {
   const channel = new MessageChannel();
   const scripts = [];
-  channel.port1.onmessage = () => (0, eval)(scripts.shift());
+  channel.port1.onmessage = () => scripts.shift()();
   Object.defineProperty(window, ')JS") + laterRunner + R"JS(', {value: (script) => {
     scripts.push(script);
     channel.port2.postMessage(null);
@@ -82,12 +83,13 @@ std::string laterRunnerScript() {
 })();)JS";
 }
 
-void addScript(WebKitUserContentManager* manager, const std::string& source, const char* world) {
+void addScript(WebKitUserContentManager* manager, const std::string& source, const char* world,
+               WebKitUserContentInjectedFrames frames = WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES) {
   WebKitUserScript* script =
-      world ? webkit_user_script_new_for_world(source.c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
-                                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, world, nullptr, nullptr)
-            : webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
-                                     WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+      world ? webkit_user_script_new_for_world(source.c_str(), frames, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
+                                               world, nullptr, nullptr)
+            : webkit_user_script_new(source.c_str(), frames, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr,
+                                     nullptr);
   webkit_user_content_manager_add_script(manager, script);
   webkit_user_script_unref(script);
 }
@@ -163,6 +165,7 @@ PageViewHost::PageViewHost(WebKitWebContext* context, std::string handlerName, M
   g_object_unref(manager);
   g_object_ref_sink(view_);
   g_signal_connect(view_, "decide-policy", G_CALLBACK(onDecidePolicy), this);
+  g_signal_connect(view_, "load-changed", G_CALLBACK(onLoadChanged), this);
 }
 
 PageViewHost::~PageViewHost() {
@@ -178,16 +181,18 @@ PageViewHost::~PageViewHost() {
 
 GtkWidget* PageViewHost::widget() const { return GTK_WIDGET(view_); }
 
+void PageViewHost::addDocumentStartScript(const std::string& source) {
+  addScript(webkit_web_view_get_user_content_manager(view_), source, nullptr, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME);
+}
+
 void PageViewHost::loadHtml(const std::string& html) { webkit_web_view_load_html(view_, html.c_str(), nullptr); }
 
 void PageViewHost::loadAddress(const std::string& address) { webkit_web_view_load_uri(view_, address.c_str()); }
 
-bool PageViewHost::runScript(const std::string& script) {
-  if (!view_) return false;
-  const std::string deferred = std::string("window.") + laterRunner + "(" + jsString(script) + ")";
+void PageViewHost::runScript(const std::string& script) {
+  const std::string deferred = std::string("window.") + laterRunner + "(() => {\n" + script + "\n})";
   webkit_web_view_evaluate_javascript(view_, deferred.c_str(), static_cast<gssize>(deferred.size()), nullptr,
                                       nullptr, nullptr, nullptr, nullptr);
-  return true;
 }
 
 int PageViewHost::onMessage(void*, void* value, void* reply, void* data) {
@@ -201,6 +206,11 @@ int PageViewHost::onMessage(void*, void* value, void* reply, void* data) {
   }
   if (self->handler_) self->handler_(*message, answer);
   return TRUE;
+}
+
+void PageViewHost::onLoadChanged(WebKitWebView*, int event, void* data) {
+  auto* self = static_cast<PageViewHost*>(data);
+  if (event == WEBKIT_LOAD_FINISHED && self->loadFinished_) self->loadFinished_();
 }
 
 int PageViewHost::onDecidePolicy(WebKitWebView*, void* decision, int type, void* data) {

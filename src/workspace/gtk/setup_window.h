@@ -20,7 +20,7 @@ class SetupWindow final : public WorkspacePage {
   SetupWindow(const SetupWindow&) = delete;
   SetupWindow& operator=(const SetupWindow&) = delete;
 
-  const void* view() const override { return page_->identity(); }
+  const void* view() const override { return page_->view(); }
   void runScript(const std::string& script) override { page_->runScript(script); }
 
   SetupWorkspace& controller() { return *controller_; }

@@ -125,7 +125,7 @@ GtkWidget* makeButtonStrip() {
 }  // namespace
 
 WorkspaceWindow::WorkspaceWindow(const std::string& resourcesFolder, PageViewHost::MessageHandler messages,
-                                 std::function<void()> willClose)
+                                 PageViewHost::MessageHandler editorMessages, std::function<void()> willClose)
     : willClose_(std::move(willClose)), context_(makeWebContext()) {
   window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   g_object_ref_sink(window_);
@@ -140,7 +140,7 @@ WorkspaceWindow::WorkspaceWindow(const std::string& resourcesFolder, PageViewHos
   g_signal_connect(window_, "delete-event", G_CALLBACK(onDelete), this);
 
   workspace_ = std::make_unique<PageViewHost>(context_, "workspace", std::move(messages), onlyBlank);
-  editor_ = std::make_unique<PageViewHost>(context_, "", nullptr, onlyBlank);
+  editor_ = std::make_shared<PageViewHost>(context_, "keyboard", std::move(editorMessages), onlyBlank);
 
   GtkWidget* overlay = gtk_overlay_new();
   gtk_container_add(GTK_CONTAINER(overlay), workspace_->widget());
@@ -152,8 +152,6 @@ WorkspaceWindow::WorkspaceWindow(const std::string& resourcesFolder, PageViewHos
   gtk_container_add(GTK_CONTAINER(window_), overlay);
   gtk_widget_show_all(overlay);
 
-  // Until the editor's own page is built, an empty document keeps its view ready.
-  editor_->loadHtml("<!doctype html><html><body></body></html>");
   workspace_->loadHtml(workspaceDocument(resourcesFolder));
 }
 

@@ -21,19 +21,21 @@ namespace quorvel {
 // place of a title bar. Closing only hides it. Built once at start-up; main loop only.
 class WorkspaceWindow : public WorkspacePage {
  public:
-  // `messages` receives every message of the page's "workspace" handler; `willClose` runs when the
-  // user closes the window (it is then hidden).
+  // `messages` receives every message of the page's "workspace" handler, `editorMessages` those of the
+  // device editor's "keyboard" handler; `willClose` runs when the user closes the window (it is then
+  // hidden). The device editor's view is left for its owner to load.
   WorkspaceWindow(const std::string& resourcesFolder, PageViewHost::MessageHandler messages,
-                  std::function<void()> willClose);
+                  PageViewHost::MessageHandler editorMessages, std::function<void()> willClose);
   ~WorkspaceWindow() override;
   WorkspaceWindow(const WorkspaceWindow&) = delete;
   WorkspaceWindow& operator=(const WorkspaceWindow&) = delete;
 
-  const void* view() const override { return workspace_->identity(); }
+  const void* view() const override { return workspace_->view(); }
   void runScript(const std::string& script) override { workspace_->runScript(script); }
 
   GtkWindow* window() const;
   PageViewHost& deviceEditor() { return *editor_; }
+  std::weak_ptr<PageTarget> deviceEditorPage() const { return editor_; }
 
   void setDeviceEditorVisible(bool visible);
   // Shows the window and makes it the focused one, centred on its screen when asked.
@@ -57,7 +59,7 @@ class WorkspaceWindow : public WorkspacePage {
   GtkWidget* window_ = nullptr;
   GtkCssProvider* background_ = nullptr;
   std::unique_ptr<PageViewHost> workspace_;
-  std::unique_ptr<PageViewHost> editor_;
+  std::shared_ptr<PageViewHost> editor_;
 };
 
 }  // namespace quorvel
