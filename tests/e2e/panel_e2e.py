@@ -247,9 +247,10 @@ class Run(Processes):
         self.toggle_hidden()
         self.toggle_shown()
 
-    def click(self, node, times=1):
+    def click(self, node, times=1, dx=0):
+        # dx moves the click off the centre: quick single clicks on one spot would pair into a double click.
         box = node.get_extents(Atspi.CoordType.SCREEN)
-        subprocess.run(["xdotool", "mousemove", str(box.x + box.width // 2), str(box.y + box.height // 2),
+        subprocess.run(["xdotool", "mousemove", str(box.x + box.width // 2 + dx), str(box.y + box.height // 2),
                         "click", "--repeat", str(times), "--delay", "80", "1"], check=True)
 
     def quick_buttons_run_their_commands(self):

@@ -159,7 +159,7 @@ class KeysRun(Run):
                      lambda: self.desktop.rows() == ["Zylo Recorder"] and
                      self.desktop.children(self.desktop.results())[0].get_extents(
                          Atspi.CoordType.SCREEN).height == 56)
-            self.click(self.desktop.children(self.desktop.results())[0])
+            self.click(self.desktop.children(self.desktop.results())[0], dx=40 + 20 * attempt)
             wait_for("the row focused or the files listed",
                      lambda: self.desktop.focused_row() == "Zylo Recorder" or len(self.desktop.rows()) > 1)
             if len(self.desktop.rows()) == 1:

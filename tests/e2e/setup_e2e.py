@@ -200,7 +200,7 @@ class Run(Processes):
         card = pixel(image, field_x - 6, field_y + field_h // 2)
         assert near(card, surface), f"card {card}, expected {surface}"
         selected = pixel(image, row_x + row_w - 6, row_y + row_h // 2)
-        expected = mixed(surface, accent, 0.3)
+        expected = mixed(surface, accent, 0.2)  # the tint the launcher mixes, light enough for 4.5:1
         assert near(selected, expected, 6), f"selected row {selected}, expected about {expected}"
 
     def second_start_goes_to_the_launcher(self):

@@ -88,6 +88,11 @@ DesktopAppearance::DesktopAppearance(std::function<void()> changed)
     themeName_ = theme ? theme : "";
     g_free(theme);
   }
+  // GTK_THEME ("Name" or "Name:variant") overrides the settings above for every window.
+  if (const char* forced = g_getenv("GTK_THEME"); forced && *forced) {
+    const std::string name(forced);
+    toolkitPrefersDark_ = endsWith(name, ":dark") || endsWith(name, darkSuffix);
+  }
   if (!sessionBusKnown()) return;
   bus_ = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
   if (!bus_) return;

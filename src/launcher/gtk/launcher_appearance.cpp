@@ -68,7 +68,7 @@ void setAccent(const GdkRGBA& accent) {
   gchar* color = gdk_rgba_to_string(&accent);
   // A tint of the accent under the normal text keeps the row's secondary texts readable.
   const std::string css = std::string(".quorvel-results row:selected { background-color: alpha(") + color +
-                          ", 0.3); }\n.quorvel-quick .quorvel-action { color: " + color + "; }\n";
+                          ", 0.2); }\n.quorvel-quick .quorvel-action { color: " + color + "; }\n";
   g_free(color);
   gtk_css_provider_load_from_data(provider, css.c_str(), -1, nullptr);
 }
