@@ -244,4 +244,6 @@ std::string replacingAll(std::string_view s, std::string_view from, std::string_
   return result;
 }
 
+std::string inlineScript(std::string_view script) { return replacingAll(script, "</script", "<\\/script"); }
+
 }  // namespace quorvel::text

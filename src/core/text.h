@@ -46,4 +46,8 @@ std::optional<std::string> readFile(const std::filesystem::path& path);
 // searched again.
 std::string replacingAll(std::string_view s, std::string_view from, std::string_view to);
 
+// A script made safe to inline in a <script> element: "</script" inside it would end the element
+// early, so it is written "<\/script", which means the same to the script.
+std::string inlineScript(std::string_view script);
+
 }  // namespace quorvel::text

@@ -54,8 +54,7 @@ std::string rewriteDeviceEditorPage(std::string html, const std::string& assetsF
       const auto content = text::readFile(entry->path());
       if (!content) continue;
       const std::string original = std::string(tag.opening) + name + std::string(tag.closing);
-      // A script that writes "</script" in a string would end its element early; "<\/" means the same.
-      const std::string body = tag.extension == ".js" ? text::replacingAll(*content, "</script", "<\\/script") : *content;
+      const std::string body = tag.extension == ".js" ? text::inlineScript(*content) : *content;
       const std::string inlined = std::string(tag.replacementOpening) + body + std::string(tag.replacementClosing);
       html = text::replacingAll(html, original, inlined);
     }
