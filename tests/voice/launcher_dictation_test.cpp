@@ -37,10 +37,16 @@ class LauncherDictationTest : public ::testing::Test {
     microphone->push(buffer);
   }
 
-  // Waits for the recogniser to end and runs what its end posted.
+  // Runs the main loop until the recogniser's end has been handled (it may already have been, when it
+  // ended while the clock was advanced).
   void awaitRecogniser() {
-    ASSERT_TRUE(scheduler.waitForPost(60s));
+    const auto deadline = std::chrono::steady_clock::now() + 60s;
     scheduler.runPosted();
+    while (dictation->state() == State::transcribing() && std::chrono::steady_clock::now() < deadline) {
+      scheduler.waitForPost(100ms);
+      scheduler.runPosted();
+    }
+    ASSERT_FALSE(dictation->state() == State::transcribing()) << "the recogniser did not end within 60 s";
   }
 
   void recordAndTranscribe() {
@@ -96,7 +102,9 @@ TEST_F(LauncherDictationTest, RecordingEndsByItselfAfter11Point3Seconds) {
   scheduler.advance(11299ms);
   EXPECT_EQ(dictation->state(), listening);
   scheduler.advance(1ms);
-  EXPECT_EQ(dictation->state(), State::transcribing());
+  // A fast recogniser may already have ended while the clock advanced.
+  ASSERT_GE(states.size(), 2u);
+  EXPECT_EQ(states[1], State::transcribing());
   awaitRecogniser();
   EXPECT_EQ(texts, std::vector<std::string>{"hello there"});
 }
