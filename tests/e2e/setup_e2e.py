@@ -147,6 +147,8 @@ class Run(Processes):
         self.tab_to_next()
         key("Return")
         self.choose_and_continue("Pick an accent colour", "Ocean")
+        wait_for("the speech step", lambda: d.heading("Speech language"), TIMEOUT)
+        self.screenshot("setup-speech-step-dark.png")
         self.choose_and_continue("Speech language", "Chinese (Simplified)")
         wait_for("the shortcut step", lambda: d.heading("Open Quorvel with Shift+Space"), TIMEOUT)
         self.shortcut_held_elsewhere()

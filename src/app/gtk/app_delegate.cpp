@@ -106,7 +106,7 @@ void AppDelegate::applicationDidFinishLaunching() {
   }
 
   // The desktop's preference is watched from here on; a change recolours what follows the system.
-  appearance_ = std::make_unique<DesktopAppearance>([weak, this] {
+  appearance_ = std::make_unique<DesktopAppearance>(scheduler_, [weak, this] {
     scheduler_.post([weak] {
       if (auto self = weak.lock()) self->syncEditorAppearance();
     });

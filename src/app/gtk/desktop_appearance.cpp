@@ -78,7 +78,7 @@ void readColorScheme(SchemeRead* read) {
 
 }  // namespace
 
-DesktopAppearance::DesktopAppearance(std::function<void()> changed)
+DesktopAppearance::DesktopAppearance(Scheduler& scheduler, std::function<void()> changed)
     : changed_(std::move(changed)), settings_(gtk_settings_get_default()) {
   if (settings_) {
     gboolean prefersDark = FALSE;
@@ -89,10 +89,14 @@ DesktopAppearance::DesktopAppearance(std::function<void()> changed)
     g_free(theme);
   }
   // GTK_THEME ("Name" or "Name:variant") overrides the settings above for every window.
-  if (const char* forced = g_getenv("GTK_THEME"); forced && *forced) {
+  const char* forced = g_getenv("GTK_THEME");
+  const bool fixed = forced && *forced;
+  if (fixed) {
     const std::string name(forced);
     toolkitPrefersDark_ = endsWith(name, ":dark") || endsWith(name, darkSuffix);
+    themeName_ = name.substr(0, name.find(':'));
   }
+  themeVariant_.emplace(scheduler, settings_, themeName_, toolkitDark(), fixed);
   if (!sessionBusKnown()) return;
   bus_ = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
   if (!bus_) return;
@@ -141,18 +145,14 @@ void DesktopAppearance::apply(const std::string& mode) {
 
 bool DesktopAppearance::dark() const { return dark_; }
 
+bool DesktopAppearance::toolkitDark() const { return toolkitPrefersDark_ || endsWith(themeName_, darkSuffix); }
+
 void DesktopAppearance::update() {
-  const bool toolkitDark = toolkitPrefersDark_ || endsWith(themeName_, darkSuffix);
-  const bool dark = effectivelyDark(mode_, portalDark_, toolkitDark);
+  const bool dark = effectivelyDark(mode_, portalDark_, toolkitDark());
   if (applied_ && dark == dark_) return;
   applied_ = true;
   dark_ = dark;
-  if (!settings_) return;
-  // A theme that is dark by name has no light variant of its own: its base theme is the light one.
-  std::string theme = themeName_;
-  if (!dark && endsWith(theme, darkSuffix)) theme.resize(theme.size() - (sizeof darkSuffix - 1));
-  g_object_set(settings_, "gtk-application-prefer-dark-theme", dark ? TRUE : FALSE, nullptr);
-  if (endsWith(themeName_, darkSuffix)) g_object_set(settings_, "gtk-theme-name", theme.c_str(), nullptr);
+  themeVariant_->show(dark);
   logLine(std::string("appearance ") + (dark ? "dark" : "light"));
 }
 

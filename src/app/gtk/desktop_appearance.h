@@ -5,6 +5,8 @@
 #include <string>
 
 #include "app/appearance.h"
+#include "app/gtk/theme_variant.h"
+#include "core/scheduler.h"
 
 typedef struct _GCancellable GCancellable;
 typedef struct _GDBusConnection GDBusConnection;
@@ -18,7 +20,7 @@ namespace quorvel {
 class DesktopAppearance {
  public:
   // `changed` runs when the desktop's preference changes the effective appearance.
-  explicit DesktopAppearance(std::function<void()> changed);
+  DesktopAppearance(Scheduler& scheduler, std::function<void()> changed);
   ~DesktopAppearance();
   DesktopAppearance(const DesktopAppearance&) = delete;
   DesktopAppearance& operator=(const DesktopAppearance&) = delete;
@@ -30,6 +32,7 @@ class DesktopAppearance {
  private:
   void setPortalScheme(std::optional<unsigned> scheme);
   void update();
+  bool toolkitDark() const;
   static void onSettingChanged(GDBusConnection* connection, const char* sender, const char* path,
                                const char* interface, const char* signal, void* parameters, void* self);
 
@@ -43,6 +46,7 @@ class DesktopAppearance {
   // What GTK reported before the program chose: the dark-variant setting and the theme's name.
   bool toolkitPrefersDark_ = false;
   std::string themeName_;
+  std::optional<ThemeVariant> themeVariant_;
   bool applied_ = false;
   bool dark_ = false;
 };

@@ -58,6 +58,10 @@ void install() {
 
 void setAccent(const GdkRGBA& accent) {
   static GtkCssProvider* provider = nullptr;
+  static GdkRGBA shown;
+  // Reloading the sheet restyles every window: not for the colour already shown.
+  if (provider && gdk_rgba_equal(&shown, &accent)) return;
+  shown = accent;
   GdkScreen* screen = gdk_screen_get_default();
   if (!provider) {
     provider = gtk_css_provider_new();
@@ -65,11 +69,10 @@ void setAccent(const GdkRGBA& accent) {
     gtk_style_context_add_provider_for_screen(screen, GTK_STYLE_PROVIDER(provider),
                                               GTK_STYLE_PROVIDER_PRIORITY_APPLICATION + 1);
   }
-  gchar* color = gdk_rgba_to_string(&accent);
+  g_autofree gchar* color = gdk_rgba_to_string(&accent);
   // A tint of the accent under the normal text keeps the row's secondary texts readable.
   const std::string css = std::string(".quorvel-results row:selected { background-color: alpha(") + color +
                           ", 0.2); }\n.quorvel-quick .quorvel-action { color: " + color + "; }\n";
-  g_free(color);
   gtk_css_provider_load_from_data(provider, css.c_str(), -1, nullptr);
 }
 
