@@ -32,9 +32,10 @@ ThemeVariant::ThemeVariant(Scheduler& scheduler, GtkSettings* settings, std::str
       dark_(startedDark) {
   if (darkByName_) lightName_.resize(lightName_.size() - darkSuffix.size());
   // GTK keeps every named sheet it parsed: asking once is the warming.
+  // One sheet at a time, so a keystroke waits for one parse at most.
   warm_ = scheduler_.postAfter(warmDelay, [this] {
-    sheet(false);
-    sheet(true);
+    sheet(!dark_);
+    warm_ = scheduler_.postAfter(Milliseconds(0), [this] { sheet(dark_); });
   });
 }
 
