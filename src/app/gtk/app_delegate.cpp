@@ -96,8 +96,11 @@ void AppDelegate::applicationDidFinishLaunching() {
     if (auto self = weak.lock()) self->launcherController_->filenameSearchChanged();
   };
 
-  logLine("makeSettings");
-  makeMainWindow();
+  // Starting in the launcher, the workspace window waits until the panel is drawn: its web views cost
+  // more than the rest of the start-up, and the panel needs nothing from them.
+  const bool startsInLauncher =
+      (auditing() || SetupProgress(*setupStore_).completed()) && !hasArgument("--settings") && !hasArgument("--narrow");
+  if (!startsInLauncher) makeMainWindow();
 
   // The launcher's key handler comes with its panel.
   if (!auditing()) {
@@ -114,7 +117,7 @@ void AppDelegate::applicationDidFinishLaunching() {
   applyAppearance(preferences::appearance(WorkspacePreferences::defaults()));
 
   logLine("settings ready");
-  if (hasArgument("--narrow")) mainWindow_->setNarrow();
+  if (hasArgument("--narrow")) workspaceWindow().setNarrow();
   if (!auditing() && !SetupProgress(*setupStore_).completed()) {
     showSetup();
     return;
@@ -123,7 +126,42 @@ void AppDelegate::applicationDidFinishLaunching() {
     showSettings();
   } else {
     showLauncher();
+    makeMainWindowOnceLauncherDrawn();
   }
+}
+
+namespace {
+
+gboolean onLauncherFirstDrawn(GtkWidget* widget, cairo_t*, gpointer data) {
+  const auto build = *static_cast<std::function<void()>*>(data);
+  g_signal_handlers_disconnect_by_data(widget, data);
+  build();
+  return FALSE;
+}
+
+}  // namespace
+
+void AppDelegate::makeMainWindowOnceLauncherDrawn() {
+  std::weak_ptr<AppDelegate> weak = weak_from_this();
+  // Posted, so the drawn frame reaches the server first.
+  auto build = new std::function<void()>([weak] {
+    if (auto owner = weak.lock()) {
+      owner->scheduler_.post([weak] {
+        if (auto self = weak.lock()) {
+          gdk_display_flush(gdk_display_get_default());
+          self->workspaceWindow();
+        }
+      });
+    }
+  });
+  g_signal_connect_data(
+      launcher_->window(), "draw", G_CALLBACK(onLauncherFirstDrawn), build,
+      [](gpointer data, GClosure*) { delete static_cast<std::function<void()>*>(data); }, G_CONNECT_AFTER);
+}
+
+WorkspaceWindow& AppDelegate::workspaceWindow() {
+  if (!mainWindow_) makeMainWindow();
+  return *mainWindow_;
 }
 
 void AppDelegate::makeLauncher() {
@@ -170,6 +208,7 @@ void AppDelegate::dismissLauncher() {
 }
 
 void AppDelegate::makeMainWindow() {
+  logLine("makeSettings");
   std::weak_ptr<WorkspaceBridge> bridge = workspaceBridge_;
   std::weak_ptr<AppDelegate> weak = weak_from_this();
   mainWindow_ = std::make_shared<WorkspaceWindow>(
@@ -192,6 +231,7 @@ void AppDelegate::makeMainWindow() {
   loadDeviceEditor(editor, root_);
   workspaceBridge_->setOwner(std::static_pointer_cast<WorkspaceOwner>(shared_from_this()));
   workspaceBridge_->setPage(std::static_pointer_cast<WorkspacePage>(mainWindow_));
+  syncEditorAppearance();
 }
 
 void AppDelegate::selectPage(WorkspaceRoute route) {
@@ -203,7 +243,7 @@ void AppDelegate::selectPage(WorkspaceRoute route) {
   activeRoute_ = route;
   workspaceBridge_->cancel();
   workspaceBridge_->stopSpeech();
-  mainWindow_->setDeviceEditorVisible(route == WorkspaceRoute::devices);
+  workspaceWindow().setDeviceEditorVisible(route == WorkspaceRoute::devices);
   workspaceBridge_->setRoute(std::string(*page));
   workspaceBridge_->navigate(std::string(*page));
 }
@@ -214,7 +254,7 @@ void AppDelegate::showWorkspace(WorkspaceRoute route, const std::optional<std::s
   selectPage(route);
   // An action without a draft is not sent.
   if (draft) workspaceBridge_->navigate(workspaceBridge_->route(), draft, action);
-  mainWindow_->present();
+  workspaceWindow().present();
 }
 
 void AppDelegate::showSettings() {
@@ -224,13 +264,13 @@ void AppDelegate::showSettings() {
   }
   dismissLauncher();
   selectPage(WorkspaceRoute::settings);
-  mainWindow_->present(true);
+  workspaceWindow().present(true);
 }
 
 void AppDelegate::showDeviceSettings() {
   dismissLauncher();
   selectPage(WorkspaceRoute::devices);
-  mainWindow_->present();
+  workspaceWindow().present();
 }
 
 std::optional<std::string> AppDelegate::selectedText(const std::optional<std::string>& text,
@@ -241,7 +281,7 @@ std::optional<std::string> AppDelegate::selectedText(const std::optional<std::st
   dismissLauncher();
   selectPage(chosen.route);
   workspaceBridge_->navigate(workspaceBridge_->route(), chosen.draft, chosen.action);
-  mainWindow_->present();
+  workspaceWindow().present();
   return std::nullopt;
 }
 
@@ -262,12 +302,12 @@ void AppDelegate::setClipboardText(const std::string& text) {
 }
 
 void AppDelegate::chooseFolders(std::function<void(std::optional<std::vector<std::string>>)> done) {
-  mainWindow_->chooseFolders(std::move(done));
+  workspaceWindow().chooseFolders(std::move(done));
 }
 
 void AppDelegate::stopFileSearch() { filenameSearch_.cancel(); }
 
-void AppDelegate::setDeviceEditorVisible(bool visible) { mainWindow_->setDeviceEditorVisible(visible); }
+void AppDelegate::setDeviceEditorVisible(bool visible) { workspaceWindow().setDeviceEditorVisible(visible); }
 
 std::vector<std::string> AppDelegate::paletteIDs() {
   std::vector<std::string> ids;
@@ -284,10 +324,11 @@ void AppDelegate::applyAppearance(const std::string& mode) {
 }
 
 void AppDelegate::syncEditorAppearance() {
-  if (!mainWindow_ || !appearance_) return;
+  if (!appearance_) return;
   const auto colors = NativeColors::of(appearance_->dark(), NativePalette::selected());
   const auto rgba = [](const RgbColor& color) { return GdkRGBA{color.red, color.green, color.blue, 1}; };
   if (launcher_) launcher_->setColors(rgba(colors.surface), rgba(colors.line), rgba(colors.accent));
+  if (!mainWindow_) return;
   mainWindow_->deviceEditor().runScript(colors.editorScript());
   const auto& background = colors.workspaceBackground;
   mainWindow_->setBackground(background.red, background.green, background.blue);
@@ -369,9 +410,11 @@ void AppDelegate::closeSetup() {
   scheduler_.post([finished] {});
 }
 
-void AppDelegate::hideWorkspaceWindow() { mainWindow_->hide(); }
+void AppDelegate::hideWorkspaceWindow() {
+  if (mainWindow_) mainWindow_->hide();
+}
 
-void AppDelegate::showWorkspaceWindow() { mainWindow_->present(); }
+void AppDelegate::showWorkspaceWindow() { workspaceWindow().present(); }
 
 void AppDelegate::applicationWillTerminate() {
   launcherDictation_.cancel();

@@ -113,6 +113,9 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Wor
 
   void makeLauncher();
   void makeMainWindow();
+  void makeMainWindowOnceLauncherDrawn();
+  // The workspace window, built on first use when start-up has not built it yet.
+  WorkspaceWindow& workspaceWindow();
   bool setupPending() const;
   void makeSetupWindow();
   // Hides the guide and lets it go once the callback that finished it has returned.
