@@ -60,8 +60,10 @@ gboolean onFirstDrawn(GtkWidget* widget, cairo_t*, gpointer data) {
 void WorkspaceWiring::buildOnceDrawn(GtkWidget* widget) {
   // Posted, so the drawn frame reaches the server first.
   auto build = new std::function<void()>(guard_.wrap([this] {
-    parts_.scheduler.post(guard_.wrap([] { gdk_display_flush(gdk_display_get_default()); }));
-    parts_.scheduler.post(guard_.wrap([this] { window(); }));
+    parts_.scheduler.post(guard_.wrap([this] {
+      gdk_display_flush(gdk_display_get_default());
+      window();
+    }));
   }));
   g_signal_connect_data(
       widget, "draw", G_CALLBACK(onFirstDrawn), build,
