@@ -1,7 +1,8 @@
 #!/bin/bash
 # Benchmark, not a test: cold start under Xvfb, from exec until the panel is drawn, median of 10 runs,
 # beside `rofi -show drun` started the same way in the same run when rofi is installed (scripts/bench.sh
-# installs it). Both see the same throw-away home and the machine's desktop entries.
+# installs it). Both see the same throw-away home holding generated desktop entries, 1,000 and then
+# 10,000 of them (COLD_START_ENTRIES changes the counts), beside the machine's own.
 # Usage: bench/launcher/cold_start.sh [path/to/quorvel] [runs]
 set -euo pipefail
 
@@ -24,17 +25,33 @@ export HOME="$root/home" XDG_DATA_HOME="$root/data" XDG_CONFIG_HOME="$root/confi
 mkdir -p "$XDG_CONFIG_HOME/app.quorvel.Quorvel"
 printf '{"native.setupCompleted.v1": true}\n' >"$XDG_CONFIG_HOME/app.quorvel.Quorvel/app.quorvel.Quorvel.json"
 
+# Entries as a desktop would hold them: a name of a few words, a command, an icon name, categories.
+generate_entries() {
+  local folder=$XDG_DATA_HOME/applications words=(Note Photo Mail Term Code Map Clock Chart Music Video Draw Scan)
+  rm -rf "$folder"
+  mkdir -p "$folder"
+  local i
+  for ((i = 0; i < $1; i++)); do
+    printf '[Desktop Entry]\nType=Application\nName=%s %s %d\nComment=Generated entry %d\nExec=true %%U\nIcon=application-x-executable\nCategories=Utility;\n' \
+      "${words[i % 12]}" "${words[(i / 12) % 12]}" "$i" "$i" >"$folder/generated-$i.desktop"
+  done
+}
+
 launchers=(quorvel quorvel "$quorvel")
 if command -v rofi >/dev/null; then
   launchers+=(-- "rofi -show drun" rofi rofi -show drun)
 else
   echo "rofi is not installed: measuring Quorvel alone"
 fi
-echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"
-"$here/../../tests/e2e/with_xvfb.sh" dbus-run-session -- "$root/cold_start" "$runs" "${launchers[@]}" &
-runner_pid=$!
 status=0
-wait "$runner_pid" || status=$?
-runner_pid=
-echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"
+for entries in ${COLD_START_ENTRIES:-1000 10000}; do
+  generate_entries "$entries"
+  echo "$entries generated desktop entries; load average: $(cut -d' ' -f1-3 /proc/loadavg)"
+  "$here/../../tests/e2e/with_xvfb.sh" dbus-run-session -- "$root/cold_start" "$runs" "${launchers[@]}" &
+  runner_pid=$!
+  wait "$runner_pid" || status=$?
+  runner_pid=
+  echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"
+  [ "$status" -eq 0 ] || break
+done
 exit "$status"

@@ -19,7 +19,6 @@ AIService::AIService(Scheduler& scheduler, std::shared_ptr<SecretStore> secrets,
       secretService_(std::string(build::appIdentifier) + ".native.ai"),
       keyReader_(std::move(keyReader)),
       secrets_(std::move(secrets)) {
-  HttpExchange::initializeLibrary();
   files::removeStaleTemporaries(file_);
   auto read = files::read(file_);
   if (read.status == files::ReadStatus::missing) return;

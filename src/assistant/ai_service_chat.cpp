@@ -66,6 +66,8 @@ ChatOutcome outcomeOf(ExchangeResult result, const CancellationToken& cancellati
 }  // namespace
 
 void AIService::chat(std::vector<ChatMessage> messages, CancellationToken cancellation, ChatCompletion completion) {
+  // Here on the main thread, before the first exchange, and not at start-up: it loads libcurl.
+  HttpExchange::initializeLibrary();
   const std::uint64_t turn = nextTurn_++;
   running_.emplace(turn, RunningTurn{cancellation, std::move(completion)});
   const bool started = runOffMainLoop<ChatOutcome>(

@@ -1,11 +1,11 @@
 #include "assistant/ai_settings.h"
 
-#include <curl/curl.h>
 #include <uriparser/Uri.h>
 
 #include <string_view>
 
 #include "assistant/ai_failure.h"
+#include "assistant/curl_library.h"
 #include "core/text.h"
 
 namespace quorvel {
@@ -59,10 +59,10 @@ bool acceptablePort(std::string_view port) {
 // The HTTP client parses the address again and refuses more than RFC 3986 does (sub-delimiters and
 // percent escapes in a host name, for one): an address it would refuse must not be saved as valid.
 bool clientAccepts(const std::string& url) {
-  CURLU* handle = curl_url();
+  CURLU* handle = curl().url();
   if (!handle) return false;
-  const bool accepted = curl_url_set(handle, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK;
-  curl_url_cleanup(handle);
+  const bool accepted = curl().url_set(handle, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK;
+  curl().url_cleanup(handle);
   return accepted;
 }
 

@@ -1,11 +1,10 @@
 #include "assistant/http_exchange.h"
 
-#include <curl/curl.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <new>
 
+#include "assistant/curl_library.h"
 #include "core/log.h"
 
 namespace quorvel {
@@ -56,10 +55,10 @@ struct HttpExchange::Transfer {
 
   Progress progress() const {
     Progress progress;
-    curl_easy_getinfo(easy, CURLINFO_CONNECT_TIME_T, &progress.connected);
-    curl_easy_getinfo(easy, CURLINFO_APPCONNECT_TIME_T, &progress.handshaken);
-    curl_easy_getinfo(easy, CURLINFO_SIZE_UPLOAD_T, &progress.sent);
-    curl_easy_getinfo(easy, CURLINFO_SIZE_DOWNLOAD_T, &progress.received);
+    curl().easy_getinfo(easy, CURLINFO_CONNECT_TIME_T, &progress.connected);
+    curl().easy_getinfo(easy, CURLINFO_APPCONNECT_TIME_T, &progress.handshaken);
+    curl().easy_getinfo(easy, CURLINFO_SIZE_UPLOAD_T, &progress.sent);
+    curl().easy_getinfo(easy, CURLINFO_SIZE_DOWNLOAD_T, &progress.received);
     progress.headers = headerBytes;
     return progress;
   }
@@ -67,7 +66,7 @@ struct HttpExchange::Transfer {
   static std::size_t write(char* data, std::size_t size, std::size_t count, void* context) {
     auto* transfer = static_cast<Transfer*>(context);
     const std::size_t length = size * count;
-    curl_easy_getinfo(transfer->easy, CURLINFO_RESPONSE_CODE, &transfer->reply.status);
+    curl().easy_getinfo(transfer->easy, CURLINFO_RESPONSE_CODE, &transfer->reply.status);
     // The body of an error status is never read; a body over the cap is kept only to one byte past it.
     if (!successful(transfer->reply.status)) {
       transfer->stoppedEarly = true;
@@ -88,27 +87,27 @@ struct HttpExchange::Transfer {
 };
 
 void HttpExchange::initializeLibrary() {
-  static const bool initialized = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+  static const bool initialized = curl().global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
   if (!initialized) logLine("libcurl could not be initialised");
 }
 
 HttpExchange::HttpExchange(std::shared_ptr<const HttpRequest> request, HttpLimits limits, Completion completion)
-    : request_(std::move(request)), limits_(limits), completion_(std::move(completion)), multi_(curl_multi_init()) {}
+    : request_(std::move(request)), limits_(limits), completion_(std::move(completion)), multi_(curl().multi_init()) {}
 
-HttpExchange::~HttpExchange() { curl_multi_cleanup(multiOf(multi_)); }
+HttpExchange::~HttpExchange() { curl().multi_cleanup(multiOf(multi_)); }
 
 void HttpExchange::cancel() {
   cancelled_ = true;
-  if (multi_) curl_multi_wakeup(multiOf(multi_));
+  if (multi_) curl().multi_wakeup(multiOf(multi_));
 }
 
 void HttpExchange::start() { completion_(run()); }
 
 ExchangeResult HttpExchange::run() {
   if (cancelled_) return Cancelled{};
-  CURL* easy = curl_easy_init();
+  CURL* easy = curl().easy_init();
   if (!multi_ || !easy) {
-    if (easy) curl_easy_cleanup(easy);
+    if (easy) curl().easy_cleanup(easy);
     return HttpFailure{};
   }
 
@@ -117,29 +116,29 @@ ExchangeResult HttpExchange::run() {
   transfer.bodyCap = limits_.bodyCap;
 
   curl_slist* headers = nullptr;
-  for (const auto& header : request_->headers) headers = curl_slist_append(headers, header.c_str());
+  for (const auto& header : request_->headers) headers = curl().slist_append(headers, header.c_str());
   // libcurl would otherwise ask large bodies to wait for "100 Continue".
-  headers = curl_slist_append(headers, "Expect:");
+  headers = curl().slist_append(headers, "Expect:");
 
-  curl_easy_setopt(easy, CURLOPT_URL, request_->url.c_str());
-  curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
-  curl_easy_setopt(easy, CURLOPT_POST, 1L);
-  curl_easy_setopt(easy, CURLOPT_POSTFIELDS, request_->body.data());
-  curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request_->body.size()));
-  curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
-  curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::write);
-  curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer);
-  curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Transfer::header);
-  curl_easy_setopt(easy, CURLOPT_HEADERDATA, &transfer);
-  curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(limits_.total.count()));
-  curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
-  curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(easy, CURLOPT_NETRC, static_cast<long>(CURL_NETRC_IGNORED));
+  curl().easy_setopt(easy, CURLOPT_URL, request_->url.c_str());
+  curl().easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl().easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
+  curl().easy_setopt(easy, CURLOPT_POST, 1L);
+  curl().easy_setopt(easy, CURLOPT_POSTFIELDS, request_->body.data());
+  curl().easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request_->body.size()));
+  curl().easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
+  curl().easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::write);
+  curl().easy_setopt(easy, CURLOPT_WRITEDATA, &transfer);
+  curl().easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Transfer::header);
+  curl().easy_setopt(easy, CURLOPT_HEADERDATA, &transfer);
+  curl().easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(limits_.total.count()));
+  curl().easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl().easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+  curl().easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+  curl().easy_setopt(easy, CURLOPT_NETRC, static_cast<long>(CURL_NETRC_IGNORED));
   const std::string noProxy = proxyExceptions();
-  curl_easy_setopt(easy, CURLOPT_NOPROXY, noProxy.c_str());
-  curl_multi_add_handle(multiOf(multi_), easy);
+  curl().easy_setopt(easy, CURLOPT_NOPROXY, noProxy.c_str());
+  curl().multi_add_handle(multiOf(multi_), easy);
 
   ExchangeResult result = HttpFailure{};
   // Anything that moves the exchange on restarts the idle clock: the connection and the TLS handshake
@@ -148,16 +147,16 @@ ExchangeResult HttpExchange::run() {
   Progress lastProgress;
   for (;;) {
     int running = 0;
-    curl_multi_perform(multiOf(multi_), &running);
+    curl().multi_perform(multiOf(multi_), &running);
     int queued = 0;
-    if (CURLMsg* message = curl_multi_info_read(multiOf(multi_), &queued); message && message->msg == CURLMSG_DONE) {
+    if (CURLMsg* message = curl().multi_info_read(multiOf(multi_), &queued); message && message->msg == CURLMSG_DONE) {
       const CURLcode code = message->data.result;
-      curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &transfer.reply.status);
+      curl().easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &transfer.reply.status);
       if (code == CURLE_OK || (code == CURLE_WRITE_ERROR && transfer.stoppedEarly)) {
         if (!successful(transfer.reply.status)) transfer.reply.body.clear();
         result = std::move(transfer.reply);
       } else {
-        logLine(std::string("AI request failed: ") + curl_easy_strerror(code));
+        logLine(std::string("AI request failed: ") + curl().easy_strerror(code));
       }
       break;
     }
@@ -175,12 +174,12 @@ ExchangeResult HttpExchange::run() {
       logLine("AI request failed: no data within the idle limit");
       break;
     }
-    curl_multi_poll(multiOf(multi_), nullptr, 0, static_cast<int>(idleLeft.count()), nullptr);
+    curl().multi_poll(multiOf(multi_), nullptr, 0, static_cast<int>(idleLeft.count()), nullptr);
   }
 
-  curl_multi_remove_handle(multiOf(multi_), easy);
-  curl_easy_cleanup(easy);
-  curl_slist_free_all(headers);
+  curl().multi_remove_handle(multiOf(multi_), easy);
+  curl().easy_cleanup(easy);
+  curl().slist_free_all(headers);
   return result;
 }
 

@@ -101,15 +101,21 @@ class Run(Processes):
 
     # Set-up -------------------------------------------------------------------------------------
 
-    def prepare(self):
-        """A bundle of our own: the program copied beside a Resources folder holding the test page."""
+    def make_bundle(self):
+        """A bundle folder of our own holding a copy of the program and its modules, with Resources empty."""
         app = self.root / "app"
         (app / "bin").mkdir(parents=True)
         (app / "Resources").mkdir()
         shutil.copy2(self.options.quorvel, app / "bin" / "quorvel")
+        (app / "lib").symlink_to(Path(self.options.quorvel).resolve().parent.parent / "lib")
+        self.quorvel = str(app / "bin" / "quorvel")
+        return app
+
+    def prepare(self):
+        """A bundle of our own: the program copied beside a Resources folder holding the test page."""
+        app = self.make_bundle()
         page = (HERE / "workspace_test_page.js").read_text().replace("__REPORT_BASE__", json.dumps(self.page.base))
         (app / "Resources" / "workspace.js").write_text(page)
-        self.quorvel = str(app / "bin" / "quorvel")
 
         ports = self.root / "chat-ports"
         self.start(["/usr/bin/python3", str(HERE.parent / "assistant" / "chat_server.py"), "--port-file", str(ports)])

@@ -59,11 +59,7 @@ class PageRun(Run):
     def prepare(self):
         """A bundle of our own: the program beside links to its real resources (the page probed when measuring)."""
         resources = Path(self.options.quorvel).resolve().parent.parent / "Resources"
-        app = self.root / "app"
-        (app / "bin").mkdir(parents=True)
-        (app / "Resources").mkdir()
-        self.quorvel = str(app / "bin" / "quorvel")
-        subprocess.run(["cp", "-p", self.options.quorvel, self.quorvel], check=True)
+        app = self.make_bundle()
         for entry in resources.iterdir():
             if entry.name != "workspace.js":
                 (app / "Resources" / entry.name).symlink_to(entry)

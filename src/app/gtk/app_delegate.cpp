@@ -8,8 +8,10 @@
 #include <nlohmann/json.hpp>
 
 #include "app/application_scan.h"
-#include "app/gnome_shortcut.h"
 #include "app/gtk/desktop_appearance.h"
+#include "app/gtk/launcher_wiring.h"
+#include "app/gtk/setup_wiring.h"
+#include "app/gtk/workspace_wiring.h"
 #include "app/native_palette.h"
 #include "app/preferences.h"
 #include "app/text_service.h"
@@ -21,16 +23,11 @@
 #include "core/log.h"
 #include "core/paths.h"
 #include "keyboard/gtk/device_chooser_gtk.h"
-#include "keyboard/gtk/device_editor_host.h"
 #include "keyboard/gtk/frontmost_application_x11.h"
 #include "keyboard/keyboard_bridge.h"
 #include "launcher/filename_query_factory.h"
 #include "launcher/global_shortcut.h"
-#include "launcher/launcher_panel_controller.h"
-#include "launcher/gtk/launcher_panel_gtk.h"
 #include "voice/desktop_voice.h"
-#include "workspace/gtk/setup_window.h"
-#include "workspace/gtk/workspace_window.h"
 #include "workspace/workspace_bridge.h"
 
 namespace quorvel {
@@ -41,7 +38,8 @@ AppDelegate::AppDelegate(GtkApplication* application, std::vector<std::string> a
       keyboard_(std::make_unique<KeyboardBridge>(
           HidDeviceService::standard(), ProfileStore::defaultFile(),
           [this](const DeviceChoice& choice, std::function<void(std::optional<std::size_t>)> done) {
-            showDeviceChoice(mainWindow_ ? mainWindow_->window() : nullptr, choice, std::move(done));
+            const auto* window = workspace_ ? workspace_->built() : nullptr;
+            showDeviceChoice(window ? window->window() : nullptr, choice, std::move(done));
           },
           ::getpid())),
       webPreferences_(PreferenceStore::standard()),
@@ -93,11 +91,22 @@ void AppDelegate::applicationDidFinishLaunching() {
   logLine("makeLauncher");
   makeLauncher();
   filenameSearch_.changed = [weak](const FilenameSearchSnapshot&) {
-    if (auto self = weak.lock()) self->launcherController_->filenameSearchChanged();
+    if (auto self = weak.lock()) self->launcher_->controller().filenameSearchChanged();
   };
 
-  logLine("makeSettings");
-  makeMainWindow();
+  workspace_ = std::make_unique<WorkspaceWiring>(WorkspaceWiring::Parts{
+      .scheduler = scheduler_,
+      .bridge = workspaceBridge_,
+      .keyboard = *keyboard_,
+      .owner = std::static_pointer_cast<WorkspaceOwner>(shared_from_this()),
+      .editorFolder = root_,
+      .recolor = holdingWeakly(&AppDelegate::syncEditorAppearance),
+  });
+  // Starting in the launcher, the workspace window waits until the panel is drawn: its web views cost
+  // more than the rest of the start-up, and the panel needs nothing from them.
+  const bool startsInLauncher =
+      (auditing() || SetupProgress(*setupStore_).completed()) && !hasArgument("--settings") && !hasArgument("--narrow");
+  if (!startsInLauncher) workspace_->window();
 
   // The launcher's key handler comes with its panel.
   if (!auditing()) {
@@ -114,7 +123,7 @@ void AppDelegate::applicationDidFinishLaunching() {
   applyAppearance(preferences::appearance(WorkspacePreferences::defaults()));
 
   logLine("settings ready");
-  if (hasArgument("--narrow")) mainWindow_->setNarrow();
+  if (hasArgument("--narrow")) workspace_->window().setNarrow();
   if (!auditing() && !SetupProgress(*setupStore_).completed()) {
     showSetup();
     return;
@@ -123,20 +132,18 @@ void AppDelegate::applicationDidFinishLaunching() {
     showSettings();
   } else {
     showLauncher();
+    workspace_->buildOnceDrawn(launcher_->window());
   }
 }
 
 void AppDelegate::makeLauncher() {
-  launcher_ = std::make_unique<LauncherPanel>();
   LauncherPanelController::Shell shell;
   shell.showSettings = [this] { showSettings(); };
-  shell.hideWorkspace = [this] {
-    if (mainWindow_) mainWindow_->hide();
-  };
+  shell.hideWorkspace = [this] { workspace_->hide(); };
   shell.setupPending = [this] { return setupPending(); };
   shell.showSetup = [this](bool shortcutPressed) {
     showSetup();
-    if (shortcutPressed) setupWindow_->controller().shortcutPressed();
+    if (shortcutPressed) setup_->shortcutPressed();
   };
   shell.showWorkspace = [this](const LauncherPanelController::WorkspaceRequest& request) {
     if (const auto route = workspaceRouteForPage(request.page)) showWorkspace(*route, request.draft, request.action);
@@ -144,10 +151,9 @@ void AppDelegate::makeLauncher() {
   LauncherPanelController::Options options;
   options.auditing = auditing();
   options.searchFiles = !auditing() || auditSearchFixture().has_value();
-  launcherController_ = std::make_unique<LauncherPanelController>(
-      *launcher_, filenameSearch_, launcherActions_, &launcherDictation_, apps_,
+  launcher_ = std::make_unique<LauncherWiring>(
+      filenameSearch_, launcherActions_, &launcherDictation_, apps_,
       [this] { return preferences::launcherWebEngine(*webPreferences_); }, std::move(shell), options);
-  launcher_->attach(launcherController_.get());
 }
 
 void AppDelegate::applicationShouldHandleReopen() { showLauncher(); }
@@ -158,54 +164,19 @@ void AppDelegate::openSearch() {
 }
 
 void AppDelegate::showLauncher() {
-  if (launcherController_) launcherController_->showLauncher();
+  if (launcher_) launcher_->controller().showLauncher();
 }
 
 void AppDelegate::toggleLauncher() {
-  if (launcherController_) launcherController_->toggleLauncher();
+  if (launcher_) launcher_->controller().toggleLauncher();
 }
 
 void AppDelegate::dismissLauncher() {
-  if (launcherController_) launcherController_->dismissLauncher();
-}
-
-void AppDelegate::makeMainWindow() {
-  std::weak_ptr<WorkspaceBridge> bridge = workspaceBridge_;
-  std::weak_ptr<AppDelegate> weak = weak_from_this();
-  mainWindow_ = std::make_shared<WorkspaceWindow>(
-      paths::parent(root_),
-      [bridge](const PageMessage& message, PageReply reply) {
-        if (auto target = bridge.lock()) target->receive(message, std::move(reply));
-      },
-      [weak](const PageMessage& message, PageReply reply) {
-        if (auto self = weak.lock()) self->keyboard_->receive(message, std::move(reply));
-      },
-      [weak] {
-        if (auto self = weak.lock()) self->workspaceWindowWillClose();
-      });
-  PageViewHost& editor = mainWindow_->deviceEditor();
-  makeDeviceEditor(editor, root_);
-  keyboard_->setWeb(mainWindow_->deviceEditorPage());
-  editor.setLoadFinished([weak] {
-    if (auto self = weak.lock()) self->syncEditorAppearance();
-  });
-  loadDeviceEditor(editor, root_);
-  workspaceBridge_->setOwner(std::static_pointer_cast<WorkspaceOwner>(shared_from_this()));
-  workspaceBridge_->setPage(std::static_pointer_cast<WorkspacePage>(mainWindow_));
+  if (launcher_) launcher_->controller().dismissLauncher();
 }
 
 void AppDelegate::selectPage(WorkspaceRoute route) {
-  const auto page = pageRoute(route);
-  if (!page) {
-    openSearch();
-    return;
-  }
-  activeRoute_ = route;
-  workspaceBridge_->cancel();
-  workspaceBridge_->stopSpeech();
-  mainWindow_->setDeviceEditorVisible(route == WorkspaceRoute::devices);
-  workspaceBridge_->setRoute(std::string(*page));
-  workspaceBridge_->navigate(std::string(*page));
+  if (!workspace_->selectPage(route)) openSearch();
 }
 
 void AppDelegate::showWorkspace(WorkspaceRoute route, const std::optional<std::string>& draft,
@@ -214,7 +185,7 @@ void AppDelegate::showWorkspace(WorkspaceRoute route, const std::optional<std::s
   selectPage(route);
   // An action without a draft is not sent.
   if (draft) workspaceBridge_->navigate(workspaceBridge_->route(), draft, action);
-  mainWindow_->present();
+  workspace_->window().present(false);
 }
 
 void AppDelegate::showSettings() {
@@ -224,13 +195,13 @@ void AppDelegate::showSettings() {
   }
   dismissLauncher();
   selectPage(WorkspaceRoute::settings);
-  mainWindow_->present(true);
+  workspace_->window().present(true);
 }
 
 void AppDelegate::showDeviceSettings() {
   dismissLauncher();
   selectPage(WorkspaceRoute::devices);
-  mainWindow_->present();
+  workspace_->window().present(false);
 }
 
 std::optional<std::string> AppDelegate::selectedText(const std::optional<std::string>& text,
@@ -241,20 +212,13 @@ std::optional<std::string> AppDelegate::selectedText(const std::optional<std::st
   dismissLauncher();
   selectPage(chosen.route);
   workspaceBridge_->navigate(workspaceBridge_->route(), chosen.draft, chosen.action);
-  mainWindow_->present();
+  workspace_->window().present(false);
   return std::nullopt;
 }
 
-void AppDelegate::workspaceWindowWillClose() {
-  workspaceBridge_->cancel();
-  workspaceBridge_->stopSpeech();
-}
-
 std::string AppDelegate::clipboardText() {
-  gchar* text = gtk_clipboard_wait_for_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD));
-  std::string result = text ? text : "";
-  g_free(text);
-  return result;
+  g_autofree gchar* text = gtk_clipboard_wait_for_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD));
+  return text ? text : "";
 }
 
 void AppDelegate::setClipboardText(const std::string& text) {
@@ -262,12 +226,12 @@ void AppDelegate::setClipboardText(const std::string& text) {
 }
 
 void AppDelegate::chooseFolders(std::function<void(std::optional<std::vector<std::string>>)> done) {
-  mainWindow_->chooseFolders(std::move(done));
+  workspace_->window().chooseFolders(std::move(done));
 }
 
 void AppDelegate::stopFileSearch() { filenameSearch_.cancel(); }
 
-void AppDelegate::setDeviceEditorVisible(bool visible) { mainWindow_->setDeviceEditorVisible(visible); }
+void AppDelegate::setDeviceEditorVisible(bool visible) { workspace_->window().setDeviceEditorVisible(visible); }
 
 std::vector<std::string> AppDelegate::paletteIDs() {
   std::vector<std::string> ids;
@@ -284,17 +248,14 @@ void AppDelegate::applyAppearance(const std::string& mode) {
 }
 
 void AppDelegate::syncEditorAppearance() {
-  if (!mainWindow_ || !appearance_) return;
+  if (!appearance_) return;
   const auto colors = NativeColors::of(appearance_->dark(), NativePalette::selected());
-  const auto rgba = [](const RgbColor& color) { return GdkRGBA{color.red, color.green, color.blue, 1}; };
-  if (launcher_) launcher_->setColors(rgba(colors.surface), rgba(colors.line), rgba(colors.accent));
-  mainWindow_->deviceEditor().runScript(colors.editorScript());
-  const auto& background = colors.workspaceBackground;
-  mainWindow_->setBackground(background.red, background.green, background.blue);
+  if (launcher_) launcher_->applyColors(colors);
+  if (workspace_) workspace_->applyColors(colors);
 }
 
 bool AppDelegate::setupPending() const {
-  return (!auditing() && !SetupProgress(*setupStore_).completed()) || (setupWindow_ && setupWindow_->visible());
+  return (!auditing() && !SetupProgress(*setupStore_).completed()) || (setup_ && setup_->visible());
 }
 
 std::unique_ptr<GlobalShortcut> AppDelegate::registerShortcut() {
@@ -310,68 +271,42 @@ void AppDelegate::showSetup() {
   dismissLauncher();
   workspaceBridge_->cancel();
   workspaceBridge_->stopSpeech();
-  if (mainWindow_) mainWindow_->hide();
-  if (!setupWindow_) makeSetupWindow();
-  setupWindow_->present();
+  if (workspace_) workspace_->hide();
+  if (!setup_) makeSetup();
+  setup_->present(shortcut_ && shortcut_->status() == 0);
 }
 
-void AppDelegate::makeSetupWindow() {
-  auto controller = std::make_shared<SetupWorkspace>(SetupProgress(*setupStore_), WorkspacePreferences::defaults(),
-                                                     NativePalette::all(),
-                                                     setupPageAddress(paths::installedResourcesFolder()));
+void AppDelegate::makeSetup() {
   std::weak_ptr<AppDelegate> weak = weak_from_this();
-  controller->retryShortcut = [weak] {
-    auto self = weak.lock();
-    if (!self) return false;
-    self->shortcut_.reset();  // the old grab goes before the new one is tried
-    self->shortcut_ = self->registerShortcut();
-    return self->shortcut_->status() == 0;
-  };
-  controller->desktopShortcutAvailable = [] {
-    const char* desktop = g_getenv("XDG_CURRENT_DESKTOP");
-    return desktop && std::string_view(desktop).find("GNOME") != std::string_view::npos && gnome_shortcut::available();
-  };
-  controller->addDesktopShortcut = [] {
-    switch (gnome_shortcut::addToggle(gnome_shortcut::toggleCommand())) {
-      case gnome_shortcut::Result::added:
-        return std::string("added");
-      case gnome_shortcut::Result::alreadyPresent:
-        return std::string("present");
-      case gnome_shortcut::Result::unavailable:
-        break;
-    }
-    return std::string("failed");
-  };
-  controller->appearanceChanged = [weak](const std::string& mode) {
-    if (auto self = weak.lock()) self->applyAppearance(mode);
-  };
-  controller->finished = [weak] {
-    if (auto self = weak.lock()) {
-      self->closeSetup();
-      self->showLauncher();
-    }
-  };
-  controller->openDevices = [weak] {
-    if (auto self = weak.lock()) {
-      self->closeSetup();
-      self->showDeviceSettings();
-    }
-  };
-  setupWindow_ = std::make_unique<SetupWindow>(controller);
-  controller->setShortcutAvailable(shortcut_ && shortcut_->status() == 0);
+  setup_ = std::make_unique<SetupWiring>(SetupWiring::Parts{
+      .scheduler = scheduler_,
+      .progressStore = *setupStore_,
+      .retryShortcut =
+          [weak] {
+            auto self = weak.lock();
+            if (!self) return false;
+            self->shortcut_.reset();  // the old grab goes before the new one is tried
+            self->shortcut_ = self->registerShortcut();
+            return self->shortcut_->status() == 0;
+          },
+      .appearanceChanged =
+          [weak](const std::string& mode) {
+            if (auto self = weak.lock()) self->applyAppearance(mode);
+          },
+      .finished =
+          [weak] {
+            if (auto self = weak.lock()) self->showLauncher();
+          },
+      .openDevices =
+          [weak] {
+            if (auto self = weak.lock()) self->showDeviceSettings();
+          },
+  });
 }
 
-void AppDelegate::closeSetup() {
-  if (!setupWindow_) return;
-  setupWindow_->hide();
-  // The guide's message is still being handled inside its web view: the view goes afterwards.
-  std::shared_ptr<SetupWindow> finished(std::move(setupWindow_));
-  scheduler_.post([finished] {});
-}
+void AppDelegate::hideWorkspaceWindow() { workspace_->hide(); }
 
-void AppDelegate::hideWorkspaceWindow() { mainWindow_->hide(); }
-
-void AppDelegate::showWorkspaceWindow() { mainWindow_->present(); }
+void AppDelegate::showWorkspaceWindow() { workspace_->window().present(false); }
 
 void AppDelegate::applicationWillTerminate() {
   launcherDictation_.cancel();

@@ -25,14 +25,14 @@ class DesktopAppearance;
 class FrontmostApplicationWatch;
 class GlobalShortcut;
 class KeyboardBridge;
-class LauncherPanel;
-class SetupWindow;
-class LauncherPanelController;
+class LauncherWiring;
+class SetupWiring;
 class WorkspaceBridge;
-class WorkspaceWindow;
+class WorkspaceWiring;
 
 // The composition root: owns every long-lived service, runs the start-up sequence and tears work
-// down when windows close and when the application ends. Main thread only.
+// down when windows close and when the application ends. What belongs to one window is wired by that
+// window's own class (launcher, workspace, setup). Main thread only.
 class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public WorkspaceOwner {
  public:
   AppDelegate(GtkApplication* application, std::vector<std::string> arguments);
@@ -64,9 +64,6 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Wor
   // The text service: text selected elsewhere, with its word; the error text when it is refused.
   std::optional<std::string> selectedText(const std::optional<std::string>& text,
                                           const std::optional<std::string>& word);
-  // The user closed the workspace window.
-  void workspaceWindowWillClose();
-
   // What the workspace bridge asks of the application.
   AIService& aiService() override { return ai_; }
   PreferenceStore& webPreferences() override { return *webPreferences_; }
@@ -102,21 +99,16 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Wor
   LauncherPanelVoiceDictation launcherDictation_;
   FilenameSearch filenameSearch_;
   AIService ai_;
-  std::unique_ptr<LauncherPanel> launcher_;
-  std::unique_ptr<LauncherPanelController> launcherController_;
+  std::unique_ptr<LauncherWiring> launcher_;
   std::unique_ptr<GlobalShortcut> shortcut_;
   std::shared_ptr<WorkspaceBridge> workspaceBridge_;
-  std::shared_ptr<WorkspaceWindow> mainWindow_;
-  WorkspaceRoute activeRoute_ = WorkspaceRoute::settings;
+  std::unique_ptr<WorkspaceWiring> workspace_;
   std::unique_ptr<DesktopAppearance> appearance_;
-  std::unique_ptr<SetupWindow> setupWindow_;
+  std::unique_ptr<SetupWiring> setup_;
 
   void makeLauncher();
-  void makeMainWindow();
+  void makeSetup();
   bool setupPending() const;
-  void makeSetupWindow();
-  // Hides the guide and lets it go once the callback that finished it has returned.
-  void closeSetup();
   std::unique_ptr<GlobalShortcut> registerShortcut();
 };
 

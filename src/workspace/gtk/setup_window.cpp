@@ -13,7 +13,7 @@ constexpr int minimumHeight = 620;
 
 }  // namespace
 
-SetupWindow::SetupWindow(std::shared_ptr<SetupWorkspace> controller)
+SetupWindowGtk::SetupWindowGtk(std::shared_ptr<SetupWorkspace> controller)
     : controller_(std::move(controller)), context_(webkit_web_context_new_ephemeral()) {
   window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   g_object_ref_sink(window_);
@@ -45,7 +45,7 @@ SetupWindow::SetupWindow(std::shared_ptr<SetupWorkspace> controller)
   page_->loadAddress(controller_->pageAddress());
 }
 
-SetupWindow::~SetupWindow() {
+SetupWindowGtk::~SetupWindowGtk() {
   controller_->setPage(nullptr);
   page_.reset();
   gtk_widget_destroy(window_);
@@ -53,13 +53,13 @@ SetupWindow::~SetupWindow() {
   g_object_unref(context_);
 }
 
-void SetupWindow::present() {
+void SetupWindowGtk::present() {
   if (!gtk_widget_get_visible(window_)) gtk_window_set_position(GTK_WINDOW(window_), GTK_WIN_POS_CENTER);
   gtk_window_present(GTK_WINDOW(window_));
 }
 
-void SetupWindow::hide() { gtk_widget_hide(window_); }
+void SetupWindowGtk::hide() { gtk_widget_hide(window_); }
 
-bool SetupWindow::visible() const { return gtk_widget_get_visible(window_); }
+bool SetupWindowGtk::visible() const { return gtk_widget_get_visible(window_); }
 
 }  // namespace quorvel

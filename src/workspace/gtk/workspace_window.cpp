@@ -124,8 +124,8 @@ GtkWidget* makeButtonStrip() {
 
 }  // namespace
 
-WorkspaceWindow::WorkspaceWindow(const std::string& resourcesFolder, PageViewHost::MessageHandler messages,
-                                 PageViewHost::MessageHandler editorMessages, std::function<void()> willClose)
+WorkspaceWindowGtk::WorkspaceWindowGtk(const std::string& resourcesFolder, PageMessageHandler messages,
+                                       PageMessageHandler editorMessages, std::function<void()> willClose)
     : willClose_(std::move(willClose)), context_(makeWebContext()) {
   window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   g_object_ref_sink(window_);
@@ -155,7 +155,7 @@ WorkspaceWindow::WorkspaceWindow(const std::string& resourcesFolder, PageViewHos
   workspace_->loadHtml(workspaceDocument(resourcesFolder));
 }
 
-WorkspaceWindow::~WorkspaceWindow() {
+WorkspaceWindowGtk::~WorkspaceWindowGtk() {
   g_signal_handlers_disconnect_by_data(window_, this);
   // The hosts own their views; they leave the widget tree before the window goes.
   workspace_.reset();
@@ -166,11 +166,11 @@ WorkspaceWindow::~WorkspaceWindow() {
   if (background_) g_object_unref(background_);
 }
 
-GtkWindow* WorkspaceWindow::window() const { return GTK_WINDOW(window_); }
+GtkWindow* WorkspaceWindowGtk::window() const { return GTK_WINDOW(window_); }
 
-void WorkspaceWindow::setDeviceEditorVisible(bool visible) { gtk_widget_set_visible(editor_->widget(), visible); }
+void WorkspaceWindowGtk::setDeviceEditorVisible(bool visible) { gtk_widget_set_visible(editor_->widget(), visible); }
 
-void WorkspaceWindow::present(bool centre) {
+void WorkspaceWindowGtk::present(bool centre) {
   if (centre) {
     if (gtk_widget_get_visible(window_)) {
       GdkDisplay* display = gtk_widget_get_display(window_);
@@ -188,11 +188,11 @@ void WorkspaceWindow::present(bool centre) {
   gtk_window_present(GTK_WINDOW(window_));
 }
 
-void WorkspaceWindow::hide() { gtk_widget_hide(window_); }
+void WorkspaceWindowGtk::hide() { gtk_widget_hide(window_); }
 
-bool WorkspaceWindow::visible() const { return gtk_widget_get_visible(window_); }
+bool WorkspaceWindowGtk::visible() const { return gtk_widget_get_visible(window_); }
 
-void WorkspaceWindow::setBackground(double red, double green, double blue) {
+void WorkspaceWindowGtk::setBackground(double red, double green, double blue) {
   const GdkRGBA color{red, green, blue, 1};
   if (!background_) {
     background_ = gtk_css_provider_new();
@@ -207,12 +207,12 @@ void WorkspaceWindow::setBackground(double red, double green, double blue) {
     webkit_web_view_set_background_color(WEBKIT_WEB_VIEW(page->widget()), &color);
 }
 
-void WorkspaceWindow::setNarrow() {
+void WorkspaceWindowGtk::setNarrow() {
   setMinimumSize(window_, narrowWidth, minimumHeight);
   gtk_window_resize(GTK_WINDOW(window_), narrowWidth, minimumHeight);
 }
 
-void WorkspaceWindow::chooseFolders(std::function<void(std::optional<std::vector<std::string>>)> done) {
+void WorkspaceWindowGtk::chooseFolders(std::function<void(std::optional<std::vector<std::string>>)> done) {
   GtkFileChooserNative* chooser = gtk_file_chooser_native_new(
       "Choose search folders", GTK_WINDOW(window_), GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER, "Choose", "Cancel");
   gtk_file_chooser_set_select_multiple(GTK_FILE_CHOOSER(chooser), TRUE);
@@ -238,8 +238,8 @@ void WorkspaceWindow::chooseFolders(std::function<void(std::optional<std::vector
   gtk_native_dialog_show(GTK_NATIVE_DIALOG(chooser));
 }
 
-int WorkspaceWindow::onDelete(GtkWidget* window, void*, void* data) {
-  auto* self = static_cast<WorkspaceWindow*>(data);
+int WorkspaceWindowGtk::onDelete(GtkWidget* window, void*, void* data) {
+  auto* self = static_cast<WorkspaceWindowGtk*>(data);
   gtk_widget_hide(window);
   if (self->willClose_) self->willClose_();
   return TRUE;

@@ -1,0 +1,73 @@
+#include "app/gtk/setup_wiring.h"
+
+#include <glib.h>
+
+#include <string_view>
+
+#include "app/gnome_shortcut.h"
+#include "app/native_palette.h"
+#include "app/preferences.h"
+#include "app/gtk/web_windows_loader.h"
+#include "core/paths.h"
+#include "core/scheduler.h"
+
+namespace quorvel {
+
+SetupWiring::SetupWiring(Parts parts) : parts_(std::move(parts)) {}
+
+SetupWiring::~SetupWiring() = default;
+
+void SetupWiring::present(bool shortcutAvailable) {
+  if (!window_) build(shortcutAvailable);
+  window_->present();
+}
+
+bool SetupWiring::visible() const { return window_ && window_->visible(); }
+
+void SetupWiring::shortcutPressed() {
+  if (controller_) controller_->shortcutPressed();
+}
+
+void SetupWiring::build(bool shortcutAvailable) {
+  controller_ = std::make_shared<SetupWorkspace>(SetupProgress(parts_.progressStore), WorkspacePreferences::defaults(),
+                                                 NativePalette::all(),
+                                                 setupPageAddress(paths::installedResourcesFolder()));
+  controller_->retryShortcut = parts_.retryShortcut;
+  controller_->desktopShortcutAvailable = [] {
+    const char* desktop = g_getenv("XDG_CURRENT_DESKTOP");
+    return desktop && std::string_view(desktop).find("GNOME") != std::string_view::npos && gnome_shortcut::available();
+  };
+  controller_->addDesktopShortcut = [] {
+    switch (gnome_shortcut::addToggle(gnome_shortcut::toggleCommand())) {
+      case gnome_shortcut::Result::added:
+        return std::string("added");
+      case gnome_shortcut::Result::alreadyPresent:
+        return std::string("present");
+      case gnome_shortcut::Result::unavailable:
+        break;
+    }
+    return std::string("failed");
+  };
+  controller_->appearanceChanged = parts_.appearanceChanged;
+  controller_->finished = guard_.wrap([this] {
+    close();
+    parts_.finished();
+  });
+  controller_->openDevices = guard_.wrap([this] {
+    close();
+    parts_.openDevices();
+  });
+  window_ = webWindows().makeSetupWindow(controller_);
+  controller_->setShortcutAvailable(shortcutAvailable);
+}
+
+void SetupWiring::close() {
+  if (!window_) return;
+  window_->hide();
+  // The guide's message is still being handled inside its web view: the view and its controller go
+  // afterwards.
+  std::shared_ptr<SetupWindow> window(std::move(window_));
+  parts_.scheduler.post([window, controller = std::move(controller_)] {});
+}
+
+}  // namespace quorvel

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/appearance.h"
+#include "core/background_work.h"
+#include "workspace/gtk/web_windows.h"
+#include "workspace/workspace_route.h"
+
+typedef struct _GtkWidget GtkWidget;
+
+namespace quorvel {
+
+class KeyboardBridge;
+class Scheduler;
+class WorkspaceBridge;
+class WorkspaceOwner;
+
+// The workspace window with its bridge and the device editor's page. The window is built on first
+// use, or once a given widget has first drawn: its web views cost more than the rest of the start-up.
+// Main loop only.
+class WorkspaceWiring {
+ public:
+  struct Parts {
+    Scheduler& scheduler;
+    std::shared_ptr<WorkspaceBridge> bridge;
+    KeyboardBridge& keyboard;
+    std::weak_ptr<WorkspaceOwner> owner;
+    // The device editor's folder; the workspace page's resources are its parent.
+    std::string editorFolder;
+    // Colours the window's pages: once the window is built and after each load of the device editor.
+    std::function<void()> recolor;
+  };
+  explicit WorkspaceWiring(Parts parts);
+  ~WorkspaceWiring();
+  WorkspaceWiring(const WorkspaceWiring&) = delete;
+  WorkspaceWiring& operator=(const WorkspaceWiring&) = delete;
+
+  WorkspaceBridge& bridge() { return *parts_.bridge; }
+  // The window, built now when it is not yet.
+  WorkspaceWindow& window();
+  // The window when it has been built.
+  WorkspaceWindow* built() { return window_.get(); }
+  // Builds the window on the main loop's next turn after `widget` has drawn for the first time.
+  void buildOnceDrawn(GtkWidget* widget);
+
+  // Shows the route's page with the device editor only on the devices page; false when the route has
+  // no page.
+  bool selectPage(WorkspaceRoute route);
+  // Ends the bridge's running work and its speech recording.
+  void stopWork();
+  void hide();
+  // Colours the window and the device editor's page, when the window is built.
+  void applyColors(const NativeColors& colors);
+
+ private:
+  void build();
+
+  Parts parts_;
+  std::shared_ptr<WorkspaceWindow> window_;
+  // Silences a first-draw build still pending when this goes.
+  LifetimeGuard guard_;
+};
+
+}  // namespace quorvel
