@@ -20,7 +20,7 @@ dpkg-query -L quorvel >"$work/files"
 
 desktop-file-validate "/usr/share/applications/$id.desktop"
 appstreamcli validate --no-net "/usr/share/metainfo/$id.metainfo.xml"
-for file in /usr/lib/quorvel/bin/quorvel /usr/lib/quorvel/Resources "/usr/share/icons/hicolor/scalable/apps/$id.svg" \
+for file in /usr/lib/quorvel/bin/quorvel /usr/lib/quorvel/lib/quorvel-web-windows.so /usr/lib/quorvel/Resources "/usr/share/icons/hicolor/scalable/apps/$id.svg" \
   "/usr/share/icons/hicolor/symbolic/apps/$id-symbolic.svg" /usr/share/man/man1/quorvel.1.gz \
   /usr/lib/udev/rules.d/70-quorvel-keyboard.rules; do
   [ -e "$file" ] || fail "not installed: $file"
