@@ -11,10 +11,8 @@ namespace quorvel {
 
 std::string setupPageAddress(const std::string& resourcesFolder) {
   const std::string file = paths::joined(paths::joined(resourcesFolder, "Setup"), "index.html");
-  gchar* uri = g_filename_to_uri(file.c_str(), nullptr, nullptr);
-  std::string address = uri ? uri : "";
-  g_free(uri);
-  return address;
+  g_autofree gchar* uri = g_filename_to_uri(file.c_str(), nullptr, nullptr);
+  return uri ? uri : "";
 }
 
 SetupWorkspace::SetupWorkspace(SetupProgress progress, PreferenceStore& preferences,
