@@ -1,7 +1,6 @@
 #include "core/preference_store.h"
 
 #include <algorithm>
-#include <atomic>
 #include <map>
 #include <mutex>
 
@@ -17,7 +16,6 @@ namespace quorvel {
 struct PreferenceObservation::Observer {
   Scheduler& scheduler;
   std::function<void()> changed;
-  std::atomic<bool> active{true};
 };
 
 PreferenceObservation& PreferenceObservation::operator=(PreferenceObservation&& other) noexcept {
@@ -28,10 +26,7 @@ PreferenceObservation& PreferenceObservation::operator=(PreferenceObservation&& 
   return *this;
 }
 
-void PreferenceObservation::stop() {
-  if (observer_) observer_->active = false;
-  observer_.reset();
-}
+void PreferenceObservation::stop() { observer_.reset(); }
 
 namespace {
 
@@ -161,9 +156,10 @@ void PreferenceStore::notify(const std::string& key) {
   std::erase_if(list, [](const auto& observer) { return observer.expired(); });
   for (const auto& weak : list) {
     auto observer = weak.lock();
-    // The queued call holds the observer only weakly, and strongly while it runs, so it may stop itself.
+    // The queued call holds the observer weakly, so a stopped one is skipped, and strongly while it runs,
+    // so it may stop itself.
     observer->scheduler.post([weak] {
-      if (auto running = weak.lock(); running && running->active) running->changed();
+      if (auto running = weak.lock()) running->changed();
     });
   }
   if (list.empty()) observers_.erase(found);
