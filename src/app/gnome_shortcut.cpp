@@ -27,25 +27,20 @@ GSettingsSchema* lookup(const char* id) {
 }
 
 GSettings* open(const char* id, const char* path, GSettingsBackend* backend) {
-  GSettingsSchema* schema = lookup(id);
+  g_autoptr(GSettingsSchema) schema = lookup(id);
   if (!schema) return nullptr;
-  GSettings* settings = g_settings_new_full(schema, backend, path);
-  g_settings_schema_unref(schema);
-  return settings;
+  return g_settings_new_full(schema, backend, path);
 }
 
 std::string text(GSettings* settings, const char* key) {
-  gchar* value = g_settings_get_string(settings, key);
-  std::string result = value ? value : "";
-  g_free(value);
-  return result;
+  g_autofree gchar* value = g_settings_get_string(settings, key);
+  return value ? value : "";
 }
 
 std::vector<std::string> paths(GSettings* media) {
-  gchar** list = g_settings_get_strv(media, listKey);
+  g_auto(GStrv) list = g_settings_get_strv(media, listKey);
   std::vector<std::string> result;
   for (gchar** item = list; item && *item; ++item) result.emplace_back(*item);
-  g_strfreev(list);
   return result;
 }
 
@@ -53,41 +48,35 @@ std::vector<std::string> paths(GSettings* media) {
 
 bool available() {
   for (const char* id : {mediaKeysSchema, keybindingSchema}) {
-    GSettingsSchema* schema = lookup(id);
+    g_autoptr(GSettingsSchema) schema = lookup(id);
     if (!schema) return false;
-    g_settings_schema_unref(schema);
   }
   return true;
 }
 
 Result addToggle(const std::string& command, GSettingsBackend* backend) {
   if (!available()) return Result::unavailable;
-  GSettings* media = open(mediaKeysSchema, nullptr, backend);
+  g_autoptr(GSettings) media = open(mediaKeysSchema, nullptr, backend);
   std::vector<std::string> list = paths(media);
   for (const auto& path : list) {
-    GSettings* entry = open(keybindingSchema, path.c_str(), backend);
-    const bool ours = text(entry, "command") == command && text(entry, "binding") == binding;
-    g_object_unref(entry);
-    if (ours) {
-      g_object_unref(media);
-      return Result::alreadyPresent;
-    }
+    g_autoptr(GSettings) entry = open(keybindingSchema, path.c_str(), backend);
+    if (text(entry, "command") == command && text(entry, "binding") == binding) return Result::alreadyPresent;
   }
   // The first free customN, the name GNOME's own settings give new shortcuts.
   std::string path;
   for (int index = 0; path.empty() || std::find(list.begin(), list.end(), path) != list.end(); ++index)
     path = std::string(folder) + "custom" + std::to_string(index) + "/";
-  GSettings* entry = open(keybindingSchema, path.c_str(), backend);
-  g_settings_set_string(entry, "name", name);
-  g_settings_set_string(entry, "command", command.c_str());
-  g_settings_set_string(entry, "binding", binding);
-  g_object_unref(entry);
+  {
+    g_autoptr(GSettings) entry = open(keybindingSchema, path.c_str(), backend);
+    g_settings_set_string(entry, "name", name);
+    g_settings_set_string(entry, "command", command.c_str());
+    g_settings_set_string(entry, "binding", binding);
+  }
   list.push_back(path);
   std::vector<const gchar*> items;
   for (const auto& item : list) items.push_back(item.c_str());
   items.push_back(nullptr);
   g_settings_set_strv(media, listKey, items.data());
-  g_object_unref(media);
   g_settings_sync();
   logLine("added the desktop shortcut Shift+Space at " + path);
   return Result::added;
@@ -95,15 +84,11 @@ Result addToggle(const std::string& command, GSettingsBackend* backend) {
 
 std::string toggleCommand() {
   const std::string self = paths::executablePath();
-  gchar* found = g_find_program_in_path("quorvel");
+  g_autofree gchar* found = g_find_program_in_path("quorvel");
   std::error_code error;
-  const bool same = found && std::filesystem::equivalent(found, self, error);
-  g_free(found);
-  if (same) return "quorvel --toggle";
-  gchar* quoted = g_shell_quote(self.c_str());
-  std::string command = std::string(quoted) + " --toggle";
-  g_free(quoted);
-  return command;
+  if (found && std::filesystem::equivalent(found, self, error)) return "quorvel --toggle";
+  g_autofree gchar* quoted = g_shell_quote(self.c_str());
+  return std::string(quoted) + " --toggle";
 }
 
 }  // namespace quorvel::gnome_shortcut

@@ -9,6 +9,7 @@
 #include "core/files.h"
 #include "core/json_limits.h"
 #include "core/paths.h"
+#include "core/preferences.h"
 
 namespace quorvel {
 namespace {
@@ -57,7 +58,7 @@ const std::vector<NativePalette>& NativePalette::all() {
 NativePalette NativePalette::selected() { return selected(WorkspacePreferences::defaults(), all()); }
 
 NativePalette NativePalette::selected(const PreferenceStore& store, const std::vector<NativePalette>& palettes) {
-  if (const auto stored = store.string(preference_keys::palette))
+  if (const auto stored = preferences::palette(store))
     for (const auto& palette : palettes)
       if (palette.id == *stored) return palette;
   return palettes.front();

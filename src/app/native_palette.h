@@ -30,7 +30,7 @@ struct NativePalette {
   // The list in Resources/palettes.json, read once per process; the built-in list when the file is
   // missing, malformed or empty.
   static const std::vector<NativePalette>& all();
-  // The palette stored under "native.palette", else the first of `all`; read at every use.
+  // The stored palette, else the first of `all`; read at every use.
   static NativePalette selected();
   static NativePalette selected(const PreferenceStore& store, const std::vector<NativePalette>& palettes);
   // The colour of "#rrggbb" text: the first character is dropped whatever it is, the rest read as a

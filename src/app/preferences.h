@@ -1,13 +1,11 @@
 #pragma once
 
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
-#include <vector>
 
-#include "core/preference_keys.h"
 #include "core/preference_store.h"
+#include "core/preferences.h"
 
 namespace quorvel {
 
@@ -23,17 +21,5 @@ std::shared_ptr<PreferenceStore> chooseStore(PreferenceHandle handle);
 struct WorkspacePreferences {
   static PreferenceStore& defaults();
 };
-
-namespace preferences {
-std::string appearance(const PreferenceStore& store);
-std::vector<std::string> searchFolders(const PreferenceStore& store);
-std::string webSearchEngine(const PreferenceStore& store);
-bool showWebSearch(const PreferenceStore& store);
-// The engine the launcher's web row uses, absent while the row is switched off.
-std::optional<std::string> launcherWebEngine(const PreferenceStore& store);
-nlohmann::json snippets(const PreferenceStore& store);
-std::string speechLanguage(const PreferenceStore& store);
-bool setupCompleted(const PreferenceStore& store);
-}  // namespace preferences
 
 }  // namespace quorvel

@@ -2,6 +2,8 @@
 
 #include <functional>
 
+#include "core/glib_ptr.h"
+
 typedef struct _GtkWidget GtkWidget;
 typedef struct _AppIndicator AppIndicator;
 
@@ -27,8 +29,9 @@ class StatusMenu {
 
  private:
   Actions actions_;
-  AppIndicator* indicator_ = nullptr;
-  GtkWidget* menu_ = nullptr;
+  GObjectPtr<AppIndicator> indicator_;
+  // Held by a reference of its own until destroyed.
+  GObjectPtr<GtkWidget> menu_;
   bool warned_ = false;
 };
 

@@ -13,14 +13,11 @@ namespace quorvel::portal_screenshot {
 
 std::optional<std::string> localPath(std::string_view uri) {
   if (!g_str_has_prefix(std::string(uri).c_str(), "file://")) return std::nullopt;
-  gchar* host = nullptr;
-  gchar* path = g_filename_from_uri(std::string(uri).c_str(), &host, nullptr);
+  g_autofree gchar* host = nullptr;
+  g_autofree gchar* path = g_filename_from_uri(std::string(uri).c_str(), &host, nullptr);
   const bool local = path && (!host || g_ascii_strcasecmp(host, "localhost") == 0) && g_path_is_absolute(path);
-  std::optional<std::string> result;
-  if (local) result = path;
-  g_free(host);
-  g_free(path);
-  return result;
+  if (!local) return std::nullopt;
+  return std::string(path);
 }
 
 namespace {

@@ -16,6 +16,7 @@
 #include "assistant/ai_failure.h"
 #include "core/background_work.h"
 #include "core/files.h"
+#include "core/glib_ptr.h"
 #include "core/log.h"
 #include "core/paths.h"
 #include "core/uuid.h"
@@ -50,17 +51,15 @@ struct RegionCapture::Selection {
   CancellationToken cancellation;
   Completion completion;
   CancellationRegistration onCancel;
-  GSubprocess* process = nullptr;
+  GObjectPtr<GSubprocess> process;
   // Cancelling it withdraws the termination watch.
-  GCancellable* watch = nullptr;
+  GObjectPtr<GCancellable> watch;
   // Silences the watch's answer once the selection is over.
   LifetimeGuard guard;
   TaskHandle timeout;
 
   ~Selection() {
-    if (watch) g_cancellable_cancel(watch);
-    if (watch) g_object_unref(watch);
-    if (process) g_object_unref(process);
+    if (watch) g_cancellable_cancel(watch.get());
   }
 };
 
@@ -145,31 +144,25 @@ void RegionCapture::launch() {
   for (const auto& argument : invocation.arguments) argv.push_back(argument.c_str());
   argv.push_back(nullptr);
 
-  GError* error = nullptr;
-  selection->process = g_subprocess_newv(
+  g_autoptr(GError) error = nullptr;
+  selection->process.reset(g_subprocess_newv(
       argv.data(), static_cast<GSubprocessFlags>(G_SUBPROCESS_FLAGS_STDOUT_SILENCE | G_SUBPROCESS_FLAGS_STDERR_SILENCE),
-      &error);
+      &error));
   if (!selection->process) {
     logLine(std::string("region capture: cannot start the selection tool: ") + error->message);
-    g_error_free(error);
     return end(RegionCaptureFailure::of(RegionCaptureFailure::Kind::capture));
   }
 
   // The termination watch blocks a thread of its own, then hands the status to the main loop.
-  selection->watch = g_cancellable_new();
+  selection->watch.reset(g_cancellable_new());
   std::weak_ptr<RegionCapture> weak = weak_from_this();
   std::weak_ptr<Selection> weakSelection = selection;
-  GSubprocess* process = G_SUBPROCESS(g_object_ref(selection->process));
-  GCancellable* watch = G_CANCELLABLE(g_object_ref(selection->watch));
   const bool watching = runOffMainLoop<std::optional<int>>(
       scheduler_, selection->guard,
-      [process, watch]() -> std::optional<int> {
-        const bool exited = g_subprocess_wait(process, watch, nullptr);
-        std::optional<int> status;
-        if (exited) status = g_subprocess_get_if_exited(process) ? g_subprocess_get_exit_status(process) : -1;
-        g_object_unref(process);
-        g_object_unref(watch);
-        return status;
+      [process = sharedReference(selection->process.get()),
+       watch = sharedReference(selection->watch.get())]() -> std::optional<int> {
+        if (!g_subprocess_wait(process.get(), watch.get(), nullptr)) return std::nullopt;
+        return g_subprocess_get_if_exited(process.get()) ? g_subprocess_get_exit_status(process.get()) : -1;
       },
       [weak, weakSelection](std::optional<int> status) {
         auto self = weak.lock();
@@ -177,8 +170,6 @@ void RegionCapture::launch() {
         if (status && self && ended) self->finished(ended, *status);
       });
   if (!watching) {
-    g_object_unref(process);
-    g_object_unref(watch);
     return end(RegionCaptureFailure::of(RegionCaptureFailure::Kind::capture));
   }
 
@@ -219,8 +210,8 @@ void RegionCapture::end(RegionCaptureOutcome outcome) {
   selection->onCancel = {};
   if (selection->process) {
     // Withdraw the termination watch first, so this selection's exit is never reported.
-    if (selection->watch) g_cancellable_cancel(selection->watch);
-    g_subprocess_send_signal(selection->process, SIGTERM);  // nothing happens once it has exited
+    if (selection->watch) g_cancellable_cancel(selection->watch.get());
+    g_subprocess_send_signal(selection->process.get(), SIGTERM);  // nothing happens once it has exited
   }
   std::error_code ignored;
   std::filesystem::remove_all(selection->folder, ignored);

@@ -1,5 +1,6 @@
 #include "core/preference_store.h"
 
+#include <algorithm>
 #include <map>
 #include <mutex>
 
@@ -8,8 +9,25 @@
 #include "core/json_limits.h"
 #include "core/log.h"
 #include "core/paths.h"
+#include "core/scheduler.h"
 
 namespace quorvel {
+
+struct PreferenceObservation::Observer {
+  Scheduler& scheduler;
+  std::function<void()> changed;
+};
+
+PreferenceObservation& PreferenceObservation::operator=(PreferenceObservation&& other) noexcept {
+  if (this != &other) {
+    stop();
+    observer_ = std::move(other.observer_);
+  }
+  return *this;
+}
+
+void PreferenceObservation::stop() { observer_.reset(); }
+
 namespace {
 
 std::string domainFile(const std::string& name) {
@@ -107,6 +125,7 @@ bool PreferenceStore::boolean(const std::string& key) const {
 void PreferenceStore::set(const std::string& key, nlohmann::json value) {
   std::optional<nlohmann::json> previous;
   if (auto it = values_.find(key); it != values_.end()) previous = std::move(*it);
+  const bool changed = !previous || *previous != value;
   values_[key] = std::move(value);
   std::string bytes;
   try {
@@ -118,8 +137,32 @@ void PreferenceStore::set(const std::string& key, nlohmann::json value) {
     logLine("preference not set: its key or value is not UTF-8 text");
     return;
   }
+  if (changed) notify(key);
   if (damaged_) return;
   if (auto error = files::writeAtomically(file_, bytes)) logLine("preferences not saved: " + *error);
+}
+
+PreferenceObservation PreferenceStore::observe(const std::string& key, Scheduler& scheduler,
+                                               std::function<void()> changed) {
+  auto observer = std::make_shared<PreferenceObservation::Observer>(scheduler, std::move(changed));
+  observers_[key].push_back(observer);
+  return PreferenceObservation(std::move(observer));
+}
+
+void PreferenceStore::notify(const std::string& key) {
+  auto found = observers_.find(key);
+  if (found == observers_.end()) return;
+  auto& list = found->second;
+  std::erase_if(list, [](const auto& observer) { return observer.expired(); });
+  for (const auto& weak : list) {
+    auto observer = weak.lock();
+    // The queued call holds the observer weakly, so a stopped one is skipped, and strongly while it runs,
+    // so it may stop itself.
+    observer->scheduler.post([weak] {
+      if (auto running = weak.lock()) running->changed();
+    });
+  }
+  if (list.empty()) observers_.erase(found);
 }
 
 }  // namespace quorvel

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+#include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -7,6 +9,26 @@
 #include <vector>
 
 namespace quorvel {
+
+class Scheduler;
+
+// Keeps one preference observer registered; stopping it or letting it go ends the observation, and a
+// notification already queued for it is then dropped. Safe to stop from inside the observer.
+class PreferenceObservation {
+ public:
+  struct Observer;
+
+  PreferenceObservation() = default;
+  explicit PreferenceObservation(std::shared_ptr<Observer> observer) : observer_(std::move(observer)) {}
+  PreferenceObservation(PreferenceObservation&&) noexcept = default;
+  PreferenceObservation& operator=(PreferenceObservation&& other) noexcept;
+  ~PreferenceObservation() { stop(); }
+
+  void stop();
+
+ private:
+  std::shared_ptr<Observer> observer_;
+};
 
 // One preference domain: a JSON object of keys kept in one file, read once and written through.
 // Handles of the same domain share one object, so each sees the others' writes at once.
@@ -30,18 +52,26 @@ class PreferenceStore {
   // Absent or unconvertible values read as false.
   bool boolean(const std::string& key) const;
 
+  // Stores and saves the value; observers of the key hear of it when it differs from the stored one.
   void set(const std::string& key, nlohmann::json value);
+
+  // Calls `changed` on the scheduler's loop after each set that changes the key's value.
+  [[nodiscard]] PreferenceObservation observe(const std::string& key, Scheduler& scheduler,
+                                              std::function<void()> changed);
 
   // Opens the domain stored in `file`; the folder is the process's preference folder in normal use.
   PreferenceStore(std::string name, std::string file);
 
  private:
   void load();
+  void notify(const std::string& key);
 
   std::string name_;
   std::string file_;
   nlohmann::json values_ = nlohmann::json::object();
   bool damaged_ = false;
+  // Held weakly: each observation owns its observer.
+  std::map<std::string, std::vector<std::weak_ptr<PreferenceObservation::Observer>>> observers_;
 };
 
 }  // namespace quorvel

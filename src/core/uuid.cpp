@@ -7,9 +7,8 @@
 namespace quorvel {
 
 std::string randomUUID() {
-  gchar* raw = g_uuid_string_random();
+  g_autofree gchar* raw = g_uuid_string_random();
   std::string id(raw);
-  g_free(raw);
   for (char& c : id) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return id;
 }

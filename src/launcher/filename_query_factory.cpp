@@ -2,8 +2,7 @@
 
 #include <cstdlib>
 
-#include "core/paths.h"
-#include "core/preference_keys.h"
+#include "core/preferences.h"
 #include "core/text.h"
 #include "launcher/desktop_index_watch.h"
 #include "launcher/filename_query_tracker.h"
@@ -18,9 +17,7 @@ std::optional<std::string> auditSearchFixture() {
 }
 
 std::vector<std::string> filenameSearchScopes(const PreferenceStore* preferences) {
-  if (preferences)
-    if (auto folders = preferences->stringList(preference_keys::searchFolders)) return *folders;
-  return {paths::homeFolder()};
+  return preferences ? preferences::searchFolders(*preferences) : preferences::defaultSearchFolders();
 }
 
 FilenameQueryFactory makeFilenameQueryFactory(Scheduler& scheduler, std::optional<std::string> auditFixture,

@@ -54,7 +54,6 @@ DictationWorker::DictationWorker(Scheduler& scheduler, const DictationRuntime& r
 
 DictationWorker::~DictationWorker() {
   stop();
-  if (process_) g_object_unref(process_);
 }
 
 void DictationWorker::launch(std::function<void()> onExit) {
@@ -64,27 +63,23 @@ void DictationWorker::launch(std::function<void()> onExit) {
     cleanUp();
     throw std::runtime_error("cannot open " + output_);
   }
-  GSubprocessLauncher* launcher = g_subprocess_launcher_new(G_SUBPROCESS_FLAGS_STDERR_SILENCE);
+  g_autoptr(GSubprocessLauncher) launcher = g_subprocess_launcher_new(G_SUBPROCESS_FLAGS_STDERR_SILENCE);
   g_subprocess_launcher_take_stdout_fd(launcher, output);  // closed with the launcher
   std::vector<std::string> arguments = runtime_.arguments(input_);
   std::vector<const gchar*> argv{runtime_.executable.c_str()};
   for (const auto& argument : arguments) argv.push_back(argument.c_str());
   argv.push_back(nullptr);
-  GError* error = nullptr;
-  process_ = g_subprocess_launcher_spawnv(launcher, argv.data(), &error);
-  g_object_unref(launcher);
+  g_autoptr(GError) error = nullptr;
+  process_.reset(g_subprocess_launcher_spawnv(launcher, argv.data(), &error));
   if (!process_) {
     std::string reason = error ? error->message : "cannot start the recogniser";
-    g_clear_error(&error);
     cleanUp();
     throw std::runtime_error(reason);
   }
-  GSubprocess* process = G_SUBPROCESS(g_object_ref(process_));
   const bool watching = runOffMainLoop<bool>(
       scheduler_, guard_,
-      [process] {
-        g_subprocess_wait(process, nullptr, nullptr);
-        g_object_unref(process);
+      [process = sharedReference(process_.get())] {
+        g_subprocess_wait(process.get(), nullptr, nullptr);
         return true;
       },
       [this, onExit = std::move(onExit)](bool) {
@@ -92,14 +87,14 @@ void DictationWorker::launch(std::function<void()> onExit) {
         if (onExit) onExit();
       });
   if (!watching) {
-    g_object_unref(process);
     stop();
     throw std::runtime_error("cannot watch the recogniser");
   }
 }
 
 std::optional<std::string> DictationWorker::readText() {
-  if (!process_ || !exited_ || !g_subprocess_get_if_exited(process_) || g_subprocess_get_exit_status(process_) != 0)
+  if (!process_ || !exited_ || !g_subprocess_get_if_exited(process_.get()) ||
+      g_subprocess_get_exit_status(process_.get()) != 0)
     return std::nullopt;
   std::ifstream file(output_, std::ios::binary);
   if (!file) return std::nullopt;
@@ -125,9 +120,9 @@ void DictationWorker::stop() {
   if (process_ && !exited_ && !stopped_) {
     stopped_ = true;
     // Both are no-ops once the process has been reaped, so the late kill needs no check.
-    g_subprocess_send_signal(process_, SIGTERM);
-    std::shared_ptr<GSubprocess> process(G_SUBPROCESS(g_object_ref(process_)), g_object_unref);
-    scheduler_.postAfter(std::chrono::milliseconds(100), [process] { g_subprocess_force_exit(process.get()); });
+    g_subprocess_send_signal(process_.get(), SIGTERM);
+    scheduler_.postAfter(std::chrono::milliseconds(100),
+                         [process = sharedReference(process_.get())] { g_subprocess_force_exit(process.get()); });
   }
   cleanUp();
 }

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "core/background_work.h"
+#include "core/glib_ptr.h"
 #include "core/scheduler.h"
 #include "voice/dictation_runtime.h"
 
@@ -47,7 +48,7 @@ class DictationWorker {
   std::string input_;
   std::string output_;
   Scheduler& scheduler_;
-  GSubprocess* process_ = nullptr;
+  GObjectPtr<GSubprocess> process_;
   bool exited_ = false;
   bool stopped_ = false;
   bool removed_ = false;

@@ -1,5 +1,6 @@
 #include "voice/voice_recognition.h"
 
+#include "core/preferences.h"
 #include "core/text.h"
 #include "core/uuid.h"
 
@@ -112,7 +113,7 @@ void VoiceRecognition::handleSpeechAuthorization(Authorization status, const std
 
 void VoiceRecognition::beginCapture(const std::string& id) {
   if (recordingID_ != id) return;
-  preferences_->set("native.speechLanguage", language);
+  preferences::setSpeechLanguage(*preferences_, language);
   auto recognizer = makeRecognizer_ ? makeRecognizer_(language) : nullptr;
   if (!recognizer || !recognizer->available()) return fail(languageUnavailable, id);
   capture_ = std::make_unique<VoiceCaptureSession>(makeAudioInput_ ? makeAudioInput_() : nullptr);

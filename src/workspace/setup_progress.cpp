@@ -1,11 +1,11 @@
 #include "workspace/setup_progress.h"
 
-#include "app/preferences.h"
+#include "core/preferences.h"
 
 namespace quorvel {
 
 bool SetupProgress::completed() const { return preferences::setupCompleted(defaults_); }
 
-void SetupProgress::finish() { defaults_.set(preference_keys::setupCompleted, true); }
+void SetupProgress::finish() { preferences::setSetupCompleted(defaults_, true); }
 
 }  // namespace quorvel

@@ -4,17 +4,15 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/preferences.h"
 #include "core/paths.h"
+#include "core/preferences.h"
 
 namespace quorvel {
 
 std::string setupPageAddress(const std::string& resourcesFolder) {
   const std::string file = paths::joined(paths::joined(resourcesFolder, "Setup"), "index.html");
-  gchar* uri = g_filename_to_uri(file.c_str(), nullptr, nullptr);
-  std::string address = uri ? uri : "";
-  g_free(uri);
-  return address;
+  g_autofree gchar* uri = g_filename_to_uri(file.c_str(), nullptr, nullptr);
+  return uri ? uri : "";
 }
 
 SetupWorkspace::SetupWorkspace(SetupProgress progress, PreferenceStore& preferences,
@@ -50,19 +48,19 @@ void SetupWorkspace::receive(const PageMessage& message) {
     setShortcutAvailable(retryShortcut && retryShortcut());
   } else if (action == "appearance") {
     if (value == "system" || value == "light" || value == "dark") {
-      preferences_.set(preference_keys::appearance, value);
+      preferences::setAppearance(preferences_, value.get<std::string>());
       if (appearanceChanged) appearanceChanged(value.get<std::string>());
     }
   } else if (action == "palette") {
     if (!value.is_string()) return;
     for (const auto& palette : palettes_) {
       if (palette.id != value.get<std::string>()) continue;
-      preferences_.set(preference_keys::palette, value);
+      preferences::setPalette(preferences_, palette.id);
       if (appearanceChanged) appearanceChanged(preferences::appearance(preferences_));
       return;
     }
   } else if (action == "speech") {
-    if (value == "en-US" || value == "zh-CN") preferences_.set(preference_keys::speechLanguage, value);
+    if (value == "en-US" || value == "zh-CN") preferences::setSpeechLanguage(preferences_, value.get<std::string>());
   } else if (action == "finish") {
     if (step_ == lastStep) finish(finished);
   } else if (action == "devices") {

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "app/autostart_entry.h"
-#include "app/preferences.h"
 #include "assistant/ai_failure.h"
 #include "assistant/ai_service.h"
 #include "core/paths.h"
+#include "core/preferences.h"
 #include "core/text.h"
 #include "workspace/workspace_messages.h"
 
@@ -123,7 +123,7 @@ bool WorkspaceSettingsMessages::answer(WorkspaceAction action, const json& value
         reply.fail(invalid());
         return true;
       }
-      workspacePreferences.set(preference_keys::snippets, *snippets);
+      preferences::setSnippets(workspacePreferences, *snippets);
       reply.ok({{"snippets", *snippets}});
       return true;
     }
@@ -142,8 +142,8 @@ bool WorkspaceSettingsMessages::answer(WorkspaceAction action, const json& value
         return true;
       }
       auto& web = owner.webPreferences();
-      web.set(preference_keys::webSearchEngine, engine);
-      web.set(preference_keys::showWebSearch, showInstant);
+      preferences::setWebSearchEngine(web, engine.get<std::string>());
+      preferences::setShowWebSearch(web, showInstant.get<bool>());
       reply.ok({{"webSearch", webSearch(engine.get<std::string>(), showInstant.get<bool>())}});
       return true;
     }
@@ -165,7 +165,7 @@ bool WorkspaceSettingsMessages::answer(WorkspaceAction action, const json& value
         reply.fail(invalid());
         return true;
       }
-      workspacePreferences.set(preference_keys::searchFolders, *folders);
+      preferences::setSearchFolders(workspacePreferences, *folders);
       owner.stopFileSearch();
       reply.ok({{"folders", *folders}});
       return true;
@@ -212,8 +212,8 @@ bool WorkspaceSettingsMessages::answer(WorkspaceAction action, const json& value
         reply.fail(invalid());
         return true;
       }
-      workspacePreferences.set(preference_keys::appearance, mode);
-      workspacePreferences.set(preference_keys::palette, palette);
+      preferences::setAppearance(workspacePreferences, mode.get<std::string>());
+      preferences::setPalette(workspacePreferences, palette.get<std::string>());
       owner.applyAppearance(mode.get<std::string>());
       reply.ok();
       return true;

@@ -5,8 +5,9 @@
 set -euo pipefail
 quorvel=$1
 save=$2
+source "$(dirname "${BASH_SOURCE[0]}")/../e2e/process_cleanup.sh"
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+remove_on_exit "$work"
 unset DISPLAY WAYLAND_DISPLAY HALVANE_AUDIT_SEARCH_FIXTURE
 base="http://127.0.0.1:$CHAT_SERVER_PORT"
 key="sk-test-$(head -c 12 /dev/urandom | base64 | tr -dc 'a-zA-Z0-9')"
@@ -92,6 +93,7 @@ configure slow "$base/slow"
 stats() { curl -s "$base/stats"; }
 "$quorvel" --ask hi >"$work/out" 2>"$work/err" &
 pid=$!
+stop_on_exit "$pid"
 for _ in $(seq 600); do
   stats | grep -q '"/slow/chat/completions"' && break
   sleep 0.05
@@ -100,6 +102,7 @@ stats | grep -q '"/slow/chat/completions"' || fail "the slow request never arriv
 kill -INT "$pid"
 status=0
 wait "$pid" || status=$?
+forget_on_exit "$pid"
 cat "$work/out" "$work/err" >>"$work/printed"
 [ "$status" = 130 ] && [ "$(cat "$work/err")" = "quorvel: interrupted" ] || fail "Control+C: status $status, $(cat "$work/err")"
 for _ in $(seq 600); do

@@ -2,6 +2,7 @@
 
 #include "app/preferences.h"
 #include "core/build_config.h"
+#include "core/preference_keys.h"
 #include "support/temp_folder.h"
 
 namespace quorvel {
@@ -46,6 +47,29 @@ TEST_F(PreferencesTest, WrongTypesReadAsDefaults) {
   EXPECT_EQ(preferences::snippets(*store), nlohmann::json::array({1, "x"}));
 }
 
+TEST_F(PreferencesTest, TypedWritesReadBackFromTheFileAfterRestart) {
+  const std::string file = config / "typed.json";
+  {
+    PreferenceStore store("typed", file);
+    preferences::setAppearance(store, "dark");
+    preferences::setPalette(store, "ocean");
+    preferences::setSearchFolders(store, {"/srv/a", "/srv/b"});
+    preferences::setWebSearchEngine(store, "DuckDuckGo");
+    preferences::setShowWebSearch(store, true);
+    preferences::setSnippets(store, nlohmann::json::array({{{"id", "1"}}}));
+    preferences::setSpeechLanguage(store, "zh-CN");
+    preferences::setSetupCompleted(store, true);
+  }
+  PreferenceStore reopened("typed", file);
+  EXPECT_EQ(preferences::appearance(reopened), "dark");
+  EXPECT_EQ(preferences::palette(reopened), "ocean");
+  EXPECT_EQ(preferences::searchFolders(reopened), (std::vector<std::string>{"/srv/a", "/srv/b"}));
+  EXPECT_EQ(preferences::launcherWebEngine(reopened), "DuckDuckGo");
+  EXPECT_EQ(preferences::snippets(reopened), nlohmann::json::array({{{"id", "1"}}}));
+  EXPECT_EQ(preferences::speechLanguage(reopened), "zh-CN");
+  EXPECT_TRUE(preferences::setupCompleted(reopened));
+}
+
 TEST_F(PreferencesTest, AuditRootGivesEachHandleItsOwnSuite) {
   testing::ScopedEnv audit{"HALVANE_AUDIT_ROOT", "/var/tmp/a/b/"};
   const std::string id = build::appIdentifier;
@@ -53,7 +77,7 @@ TEST_F(PreferencesTest, AuditRootGivesEachHandleItsOwnSuite) {
   EXPECT_EQ(chooseStore(PreferenceHandle::web)->name(), id + ".audit.web.b");
   EXPECT_EQ(chooseStore(PreferenceHandle::setup)->name(), id + ".audit.setup.b");
 
-  chooseStore(PreferenceHandle::setup)->set(preference_keys::setupCompleted, true);
+  preferences::setSetupCompleted(*chooseStore(PreferenceHandle::setup), true);
   EXPECT_TRUE(preferences::setupCompleted(*chooseStore(PreferenceHandle::setup)));
   EXPECT_FALSE(preferences::setupCompleted(*PreferenceStore::standard()));
 }

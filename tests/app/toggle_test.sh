@@ -4,13 +4,9 @@
 # Usage: toggle_test.sh QUORVEL (run by the test command inside with_xvfb.sh and dbus-run-session)
 set -euo pipefail
 quorvel=$1
+source "$(dirname "${BASH_SOURCE[0]}")/../e2e/process_cleanup.sh"
 work=$(mktemp -d)
-app_pid=
-stop() {
-  [ -z "$app_pid" ] || { kill "$app_pid" 2>/dev/null || true; wait "$app_pid" 2>/dev/null || true; }
-  rm -rf "$work"
-}
-trap stop EXIT
+remove_on_exit "$work"
 mkdir -p "$work"/{home,data,config,cache,runtime}
 chmod 700 "$work/runtime"
 export HOME="$work/home" XDG_DATA_HOME="$work/data" XDG_DATA_DIRS="$work/none:/usr/share" XDG_CONFIG_HOME="$work/config" \
@@ -31,6 +27,7 @@ panel_hidden() { ! panel_shown; }
 
 "$quorvel" --ui-audit >"$work/app.log" 2>&1 &
 app_pid=$!
+stop_on_exit "$app_pid"
 wait_for panel_shown || fail "the launcher did not show at start-up"
 
 for expected in hidden shown; do

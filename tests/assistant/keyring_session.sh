@@ -1,23 +1,14 @@
 #!/usr/bin/env bash
 # Inside a fresh session bus: starts gnome-keyring's Secret Service, runs the program, stops the daemon.
 set -euo pipefail
-program=$1
-shift
-
-keyring_pid=
-stop() {
-  if [ -n "$keyring_pid" ]; then
-    kill "$keyring_pid" 2>/dev/null || true
-    wait "$keyring_pid" 2>/dev/null || true
-  fi
-}
-trap stop EXIT
+source "$(dirname "${BASH_SOURCE[0]}")/../e2e/process_cleanup.sh"
 
 # --unlock reads the password from standard input and creates the "login" collection, which becomes
 # the default collection that new items are stored in.
 head -c 24 /dev/urandom | base64 | tr -d '\n' |
   gnome-keyring-daemon --foreground --unlock --components=secrets >/dev/null &
 keyring_pid=$!
+stop_on_exit "$keyring_pid"
 
 # Asking the service itself before our daemon owns its name would start another one by activation.
 service_running() {
@@ -36,6 +27,4 @@ done
 service_running && default_collection | grep -q /collection/login ||
   { echo "no default Secret Service collection" >&2; exit 1; }
 
-status=0
-"$program" "$@" || status=$?
-exit "$status"
+run_in_background "$@"

@@ -6,22 +6,16 @@ here=$(cd "$(dirname "$0")" && pwd)
 program=$1
 shift
 
+source "$here/../e2e/process_cleanup.sh"
 work=$(mktemp -d "${TMPDIR:-/tmp}/quorvel-chat-server-XXXXXX")
-server_pid=
-stop() {
-  if [ -n "$server_pid" ]; then
-    kill "$server_pid" 2>/dev/null || true
-    wait "$server_pid" 2>/dev/null || true
-  fi
-  rm -rf "$work"
-}
-trap stop EXIT
+remove_on_exit "$work"
 
 openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 \
   -keyout "$work/key.pem" -out "$work/cert.pem" 2>/dev/null
 /usr/bin/python3 "$here/chat_server.py" --port-file "$work/ports" \
   --tls-cert "$work/cert.pem" --tls-key "$work/key.pem" &
 server_pid=$!
+stop_on_exit "$server_pid"
 
 for _ in $(seq 200); do
   [ -s "$work/ports" ] && break
@@ -31,6 +25,4 @@ done
 [ -s "$work/ports" ] || { echo "chat server did not report its port" >&2; exit 1; }
 read -r port tls_port < "$work/ports"
 
-status=0
-CHAT_SERVER_PORT=$port CHAT_SERVER_TLS_PORT=$tls_port "$program" "$@" || status=$?
-exit "$status"
+CHAT_SERVER_PORT=$port CHAT_SERVER_TLS_PORT=$tls_port run_in_background "$program" "$@"

@@ -5,10 +5,9 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/quorvel-portal-XXXXXX")
-trap 'rm -rf "$work"' EXIT
+source "$here/../e2e/process_cleanup.sh"
+remove_on_exit "$work"
 touch "$work/answers" "$work/log"
 
-status=0
-env QUORVEL_TEST_PORTAL_ANSWERS="$work/answers" QUORVEL_TEST_PORTAL_LOG="$work/log" \
-  dbus-run-session -- bash "$here/screenshot_portal_session.sh" "$@" || status=$?
-exit "$status"
+run_in_background env QUORVEL_TEST_PORTAL_ANSWERS="$work/answers" QUORVEL_TEST_PORTAL_LOG="$work/log" \
+  dbus-run-session -- bash "$here/screenshot_portal_session.sh" "$@"

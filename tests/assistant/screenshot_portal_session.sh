@@ -2,11 +2,12 @@
 # Inside a fresh session bus: starts the test screenshot portal, runs the program, stops the portal.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
+source "$here/../e2e/process_cleanup.sh"
 
 /usr/bin/python3 "$here/screenshot_portal.py" --answers "$QUORVEL_TEST_PORTAL_ANSWERS" \
   --log "$QUORVEL_TEST_PORTAL_LOG" &
 portal_pid=$!
-trap 'kill "$portal_pid" 2>/dev/null || true; wait "$portal_pid" 2>/dev/null || true' EXIT
+stop_on_exit "$portal_pid"
 
 portal_running() {
   gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
@@ -19,6 +20,4 @@ for _ in $(seq 200); do
 done
 portal_running || { echo "the test portal did not own its name" >&2; exit 1; }
 
-status=0
-"$@" || status=$?
-exit "$status"
+run_in_background "$@"

@@ -5,10 +5,12 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <tuple>
 
 #include "core/build_config.h"
 #include "core/files.h"
 #include "core/preference_store.h"
+#include "support/manual_scheduler.h"
 #include "support/temp_folder.h"
 
 namespace quorvel {
@@ -110,6 +112,58 @@ TEST_F(PreferenceStoreTest, TextThatIsNotUtf8IsRefusedAndTheStoreStaysWritable) 
   EXPECT_FALSE(store->object("fresh"));
   store->set("later", 1);
   EXPECT_EQ(nlohmann::json::parse(files::read(domainFile("utf8")).bytes), (nlohmann::json{{"kept", "old"}, {"later", 1}}));
+}
+
+TEST_F(PreferenceStoreTest, ObserversHearOfChangesOnTheLoopOnly) {
+  ManualScheduler loop;
+  auto store = PreferenceStore::suite("observed");
+  store->set("mode", "light");
+  std::vector<std::string> heard;
+  auto mode = store->observe("mode", loop, [&] { heard.push_back("mode " + *store->string("mode")); });
+  auto other = store->observe("other", loop, [&] { heard.push_back("other"); });
+
+  store->set("mode", "dark");
+  EXPECT_TRUE(heard.empty()) << "observers run on the loop, not inside set";
+  loop.runPosted();
+  EXPECT_EQ(heard, std::vector<std::string>{"mode dark"});
+
+  heard.clear();
+  store->set("mode", "dark");                                      // equal value
+  store->set("mode", "\xff");                                      // refused: not UTF-8
+  PreferenceStore::suite("observed")->set("other", nlohmann::json::array({1}));  // another handle, first value
+  loop.runPosted();
+  EXPECT_EQ(heard, std::vector<std::string>{"other"});
+}
+
+TEST_F(PreferenceStoreTest, StoppedObserversAreNotCalledEvenWhenAlreadyQueued) {
+  ManualScheduler loop;
+  auto store = PreferenceStore::suite("stopped");
+  int released = 0, stopped = 0, kept = 0;
+  auto observation = store->observe("k", loop, [&] { ++stopped; });
+  { auto dropped = store->observe("k", loop, [&] { ++released; }); }
+  auto staying = store->observe("k", loop, [&] { ++kept; });
+  store->set("k", 1);
+  observation.stop();
+  loop.runPosted();
+  EXPECT_EQ(std::tuple(released, stopped, kept), std::tuple(0, 0, 1));
+}
+
+TEST_F(PreferenceStoreTest, ObserverMayStopItselfWhileBeingNotified) {
+  ManualScheduler loop;
+  auto store = PreferenceStore::suite("self");
+  int first = 0, second = 0;
+  PreferenceObservation once;
+  once = store->observe("k", loop, [&] {
+    ++first;
+    once = {};  // destroys the running observer's registration
+  });
+  auto always = store->observe("k", loop, [&] { ++second; });
+  store->set("k", 1);
+  loop.runPosted();
+  store->set("k", 2);
+  loop.runPosted();
+  EXPECT_EQ(first, 1);
+  EXPECT_EQ(second, 2);
 }
 
 }  // namespace quorvel

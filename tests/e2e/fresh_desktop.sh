@@ -5,6 +5,7 @@
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 root=$(mktemp -d "${TMPDIR:-/tmp}/quorvel-$1-XXXXXX")
 source "$here/process_cleanup.sh"
+remove_on_exit "$root"
 
 unset XDG_CURRENT_DESKTOP XDG_SESSION_DESKTOP DESKTOP_SESSION WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS \
   HALVANE_AUDIT_ROOT HALVANE_AUDIT_SEARCH_FIXTURE
@@ -22,10 +23,5 @@ mark_setup_finished() {
 }
 
 run_on_private_desktop() {
-  "$here/with_xvfb.sh" dbus-run-session -- "$@" &
-  runner_pid=$!
-  local status=0
-  wait "$runner_pid" || status=$?
-  runner_pid=
-  return "$status"
+  run_in_background "$here/with_xvfb.sh" dbus-run-session -- "$@"
 }

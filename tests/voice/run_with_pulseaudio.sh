@@ -3,12 +3,14 @@
 # (with_pulseaudio.sh), with the recogniser's models where the dictation runtime is told to look.
 # Usage: run_with_pulseaudio.sh MODELS_MANIFEST PROGRAM [ARGUMENTS...]
 set -euo pipefail
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+source "$here/../e2e/process_cleanup.sh"
 manifest=$1
 shift
 
 runtime=$(mktemp -d "${TMPDIR:-/tmp}/quorvel-voice-XXXXXX")
 chmod 700 "$runtime"
-trap 'rm -rf "$runtime"' EXIT
+remove_on_exit "$runtime"
 
 export HOME=$runtime XDG_RUNTIME_DIR=$runtime XDG_CONFIG_HOME=$runtime/config XDG_DATA_HOME=$runtime/data
 mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME"
@@ -19,6 +21,4 @@ while read -r source name; do
   ln -s "$source" "$HALVANE_LOCAL_VOICE_MODELS/$name"
 done < "$manifest"
 
-status=0
-"$(dirname "${BASH_SOURCE[0]}")/with_pulseaudio.sh" "$@" || status=$?
-exit "$status"
+run_in_background "$here/with_pulseaudio.sh" "$@"

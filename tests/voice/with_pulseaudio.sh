@@ -4,19 +4,11 @@
 # recordings to $QUORVEL_TEST_SINK and reaches the server through $PULSE_SERVER.
 # Usage: with_pulseaudio.sh COMMAND [ARGS...]
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/../e2e/process_cleanup.sh"
 
 runtime=$(mktemp -d "${TMPDIR:-/tmp}/quorvel-pulse-XXXXXX")
 chmod 700 "$runtime"
-server_pid=
-stop_server() {
-  if [ -n "$server_pid" ]; then
-    kill "$server_pid" 2>/dev/null || true
-    wait "$server_pid" 2>/dev/null || true
-  fi
-  rm -rf "$runtime"
-}
-trap stop_server EXIT
-trap 'exit 130' INT TERM
+remove_on_exit "$runtime"
 
 export PULSE_RUNTIME_PATH=$runtime/pulse
 mkdir -p "$PULSE_RUNTIME_PATH"
@@ -30,6 +22,7 @@ pulseaudio --daemonize=no -n --exit-idle-time=-1 --use-pid-file=no --disable-shm
   -L "module-null-sink sink_name=quorvel_test_sink" \
   -L "module-remap-source master=quorvel_test_sink.monitor source_name=quorvel_test_microphone channels=1" &
 server_pid=$!
+stop_on_exit "$server_pid"
 
 export PULSE_SERVER=unix:$socket
 for _ in $(seq 1 200); do
@@ -40,6 +33,4 @@ done
 pactl set-default-source quorvel_test_microphone
 export QUORVEL_TEST_SINK=quorvel_test_sink
 
-status=0
-"$@" || status=$?
-exit "$status"
+run_in_background "$@"

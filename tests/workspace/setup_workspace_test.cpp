@@ -118,9 +118,9 @@ TEST_F(SetupWorkspaceTest, ChoicesAreStoredAndApplied) {
   send("speech", "zh-CN");
   send("speech", "fr-FR");
   EXPECT_EQ(calls, (std::vector<std::string>{"appearance dark", "appearance dark"}));
-  EXPECT_EQ(preferences->string(preference_keys::appearance), "dark");
-  EXPECT_EQ(preferences->string(preference_keys::palette), "ocean");
-  EXPECT_EQ(preferences->string(preference_keys::speechLanguage), "zh-CN");
+  EXPECT_EQ(preferences::appearance(*preferences), "dark");
+  EXPECT_EQ(preferences::palette(*preferences), "ocean");
+  EXPECT_EQ(preferences::speechLanguage(*preferences), "zh-CN");
 
   send("ready");
   EXPECT_EQ(page.scripts.back(),

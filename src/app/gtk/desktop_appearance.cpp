@@ -2,6 +2,8 @@
 
 #include <gtk/gtk.h>
 
+#include <memory>
+
 #include "core/log.h"
 #include "core/session_bus.h"
 
@@ -23,57 +25,50 @@ bool endsWith(const std::string& text, std::string_view suffix) {
 
 // The number inside however many variants wrap it (Read answers v inside v).
 std::optional<unsigned> colorScheme(GVariant* value) {
-  GVariant* inner = g_variant_ref(value);
+  g_autoptr(GVariant) inner = g_variant_ref(value);
   while (g_variant_is_of_type(inner, G_VARIANT_TYPE_VARIANT)) {
-    GVariant* next = g_variant_get_variant(inner);
-    g_variant_unref(inner);
-    inner = next;
+    g_autoptr(GVariant) outer = g_steal_pointer(&inner);
+    inner = g_variant_get_variant(outer);
   }
-  std::optional<unsigned> scheme;
-  if (g_variant_is_of_type(inner, G_VARIANT_TYPE_UINT32)) scheme = g_variant_get_uint32(inner);
-  g_variant_unref(inner);
-  return scheme;
+  if (!g_variant_is_of_type(inner, G_VARIANT_TYPE_UINT32)) return std::nullopt;
+  return g_variant_get_uint32(inner);
 }
 
 // Asks the portal without waiting: it may have to be started first, and the panel must not wait for
 // that. `done` runs with the scheme, or absent when there is no portal.
 struct SchemeRead {
   GDBusConnection* bus;
-  GCancellable* cancellable;
+  GObjectPtr<GCancellable> cancellable;
   std::function<void(std::optional<unsigned>)> done;
   bool fallback = false;  // "Read", for portals older than "ReadOne"
 };
 
-void readColorScheme(SchemeRead* read);
+void readColorScheme(std::unique_ptr<SchemeRead> read);
 
 void onSchemeRead(GObject* source, GAsyncResult* result, gpointer data) {
-  auto* read = static_cast<SchemeRead*>(data);
-  GError* error = nullptr;
-  GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &error);
+  std::unique_ptr<SchemeRead> read(static_cast<SchemeRead*>(data));
+  g_autoptr(GError) error = nullptr;
+  g_autoptr(GVariant) reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &error);
   if (reply) {
-    GVariant* value = g_variant_get_child_value(reply, 0);
+    g_autoptr(GVariant) value = g_variant_get_child_value(reply, 0);
     read->done(colorScheme(value));
-    g_variant_unref(value);
-    g_variant_unref(reply);
   } else if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED)) {
     // the watcher is gone
   } else if (!read->fallback && g_error_matches(error, G_DBUS_ERROR, G_DBUS_ERROR_UNKNOWN_METHOD)) {
-    g_error_free(error);
     read->fallback = true;
-    readColorScheme(read);
-    return;
+    readColorScheme(std::move(read));
   } else {
     read->done(std::nullopt);
   }
-  if (error) g_error_free(error);
-  g_object_unref(read->cancellable);
-  delete read;
 }
 
-void readColorScheme(SchemeRead* read) {
-  g_dbus_connection_call(read->bus, portalName, portalPath, settingsInterface, read->fallback ? "Read" : "ReadOne",
+void readColorScheme(std::unique_ptr<SchemeRead> read) {
+  GDBusConnection* bus = read->bus;
+  const char* method = read->fallback ? "Read" : "ReadOne";
+  GCancellable* cancellable = read->cancellable.get();
+  g_dbus_connection_call(bus, portalName, portalPath, settingsInterface, method,
                          g_variant_new("(ss)", appearanceNamespace, colorSchemeKey), G_VARIANT_TYPE("(v)"),
-                         G_DBUS_CALL_FLAGS_NONE, portalTimeoutMs, read->cancellable, onSchemeRead, read);
+                         G_DBUS_CALL_FLAGS_NONE, portalTimeoutMs, cancellable, onSchemeRead, read.release());
 }
 
 }  // namespace
@@ -82,11 +77,10 @@ DesktopAppearance::DesktopAppearance(Scheduler& scheduler, std::function<void()>
     : changed_(std::move(changed)), settings_(gtk_settings_get_default()) {
   if (settings_) {
     gboolean prefersDark = FALSE;
-    gchar* theme = nullptr;
+    g_autofree gchar* theme = nullptr;
     g_object_get(settings_, "gtk-application-prefer-dark-theme", &prefersDark, "gtk-theme-name", &theme, nullptr);
     toolkitPrefersDark_ = prefersDark;
     themeName_ = theme ? theme : "";
-    g_free(theme);
   }
   // GTK_THEME ("Name" or "Name:variant") overrides the settings above for every window.
   const char* forced = g_getenv("GTK_THEME");
@@ -98,25 +92,21 @@ DesktopAppearance::DesktopAppearance(Scheduler& scheduler, std::function<void()>
   }
   themeVariant_.emplace(scheduler, settings_, themeName_, toolkitDark(), fixed);
   if (!sessionBusKnown()) return;
-  bus_ = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+  bus_.reset(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr));
   if (!bus_) return;
   subscription_ = g_dbus_connection_signal_subscribe(
-      bus_, portalName, settingsInterface, "SettingChanged", portalPath, appearanceNamespace, G_DBUS_SIGNAL_FLAGS_NONE,
+      bus_.get(), portalName, settingsInterface, "SettingChanged", portalPath, appearanceNamespace,
+      G_DBUS_SIGNAL_FLAGS_NONE,
       reinterpret_cast<GDBusSignalCallback>(onSettingChanged), this, nullptr);
-  cancellable_ = g_cancellable_new();
-  readColorScheme(new SchemeRead{bus_, G_CANCELLABLE(g_object_ref(cancellable_)),
-                                 [this](std::optional<unsigned> scheme) { setPortalScheme(scheme); }});
+  cancellable_.reset(g_cancellable_new());
+  readColorScheme(std::unique_ptr<SchemeRead>(
+      new SchemeRead{bus_.get(), GObjectPtr<GCancellable>(G_CANCELLABLE(g_object_ref(cancellable_.get()))),
+                     [this](std::optional<unsigned> scheme) { setPortalScheme(scheme); }}));
 }
 
 DesktopAppearance::~DesktopAppearance() {
-  if (cancellable_) {
-    g_cancellable_cancel(cancellable_);
-    g_object_unref(cancellable_);
-  }
-  if (bus_) {
-    if (subscription_) g_dbus_connection_signal_unsubscribe(bus_, subscription_);
-    g_object_unref(bus_);
-  }
+  if (cancellable_) g_cancellable_cancel(cancellable_.get());
+  if (bus_ && subscription_) g_dbus_connection_signal_unsubscribe(bus_.get(), subscription_);
 }
 
 void DesktopAppearance::onSettingChanged(GDBusConnection*, const char*, const char*, const char*, const char*,
@@ -125,10 +115,9 @@ void DesktopAppearance::onSettingChanged(GDBusConnection*, const char*, const ch
   auto* values = static_cast<GVariant*>(parameters);
   if (!g_variant_is_of_type(values, G_VARIANT_TYPE("(ssv)"))) return;
   const gchar* key = nullptr;
-  GVariant* value = nullptr;
+  g_autoptr(GVariant) value = nullptr;
   g_variant_get(values, "(&s&sv)", nullptr, &key, &value);
   if (g_strcmp0(key, colorSchemeKey) == 0) self->setPortalScheme(colorScheme(value));
-  g_variant_unref(value);
 }
 
 void DesktopAppearance::setPortalScheme(std::optional<unsigned> scheme) {

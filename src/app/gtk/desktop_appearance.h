@@ -6,6 +6,7 @@
 
 #include "app/appearance.h"
 #include "app/gtk/theme_variant.h"
+#include "core/glib_ptr.h"
 #include "core/scheduler.h"
 
 typedef struct _GCancellable GCancellable;
@@ -38,9 +39,9 @@ class DesktopAppearance {
 
   std::function<void()> changed_;
   GtkSettings* settings_ = nullptr;
-  GDBusConnection* bus_ = nullptr;
+  GObjectPtr<GDBusConnection> bus_;
   unsigned subscription_ = 0;
-  GCancellable* cancellable_ = nullptr;
+  GObjectPtr<GCancellable> cancellable_;
   AppearanceMode mode_ = AppearanceMode::system;
   std::optional<bool> portalDark_;
   // What GTK reported before the program chose: the dark-variant setting and the theme's name.

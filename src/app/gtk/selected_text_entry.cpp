@@ -41,11 +41,9 @@ std::optional<std::string> readStandardInput() {
 
 std::optional<std::string> readPrimarySelection() {
   if (!gdk_display_get_default()) return std::nullopt;
-  gchar* text = gtk_clipboard_wait_for_text(gtk_clipboard_get(GDK_SELECTION_PRIMARY));
+  g_autofree gchar* text = gtk_clipboard_wait_for_text(gtk_clipboard_get(GDK_SELECTION_PRIMARY));
   if (!text) return std::nullopt;
-  std::optional<std::string> result(text);
-  g_free(text);
-  return result;
+  return std::string(text);
 }
 
 GVariant* parameterFor(const SelectedText& selected) {
@@ -87,14 +85,13 @@ bool handSelectedTextToRunningInstance(const SelectedText& selected) {
 }
 
 void addSelectedTextAction(GActionMap* actions, std::function<AppDelegate*()> delegate) {
-  GSimpleAction* action = g_simple_action_new(actionName, G_VARIANT_TYPE(parameterType));
+  g_autoptr(GSimpleAction) action = g_simple_action_new(actionName, G_VARIANT_TYPE(parameterType));
   auto* held = new std::function<AppDelegate*()>(std::move(delegate));
   g_signal_connect_data(
       action, "activate", G_CALLBACK(onSelectedText), held,
       +[](gpointer data, GClosure*) { delete static_cast<std::function<AppDelegate*()>*>(data); },
       GConnectFlags{});
   g_action_map_add_action(actions, G_ACTION(action));
-  g_object_unref(action);
 }
 
 void deliverSelectedText(AppDelegate& delegate, const SelectedText& selected) {

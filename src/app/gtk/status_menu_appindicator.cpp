@@ -32,34 +32,31 @@ GtkWidget* addItem(GtkWidget* menu, GtkAccelGroup* accelerators, const char* tit
 }  // namespace
 
 StatusMenu::StatusMenu(Actions actions) : actions_(std::move(actions)) {
-  menu_ = gtk_menu_new();
-  g_object_ref_sink(menu_);
-  GtkAccelGroup* accelerators = gtk_accel_group_new();
-  gtk_menu_set_accel_group(GTK_MENU(menu_), accelerators);
-  addItem(menu_, accelerators, "Search (\u21e7 Space)", &actions_.openSearch, GDK_KEY_space);
-  addItem(menu_, accelerators, "Settings\u2026", &actions_.showSettings, GDK_KEY_comma);
-  addItem(menu_, accelerators, "Setup guide\u2026", &actions_.showSetup, 0);
-  gtk_menu_shell_append(GTK_MENU_SHELL(menu_), gtk_separator_menu_item_new());
-  addItem(menu_, accelerators, "Quit Quorvel", &actions_.quit, GDK_KEY_q);
-  g_object_unref(accelerators);
-  gtk_widget_show_all(menu_);
+  menu_.reset(GTK_WIDGET(g_object_ref_sink(gtk_menu_new())));
+  GtkWidget* menu = menu_.get();
+  g_autoptr(GtkAccelGroup) accelerators = gtk_accel_group_new();
+  gtk_menu_set_accel_group(GTK_MENU(menu), accelerators);
+  addItem(menu, accelerators, "Search (\u21e7 Space)", &actions_.openSearch, GDK_KEY_space);
+  addItem(menu, accelerators, "Settings\u2026", &actions_.showSettings, GDK_KEY_comma);
+  addItem(menu, accelerators, "Setup guide\u2026", &actions_.showSetup, 0);
+  gtk_menu_shell_append(GTK_MENU_SHELL(menu), gtk_separator_menu_item_new());
+  addItem(menu, accelerators, "Quit Quorvel", &actions_.quit, GDK_KEY_q);
+  gtk_widget_show_all(menu);
 
   // The symbolic icon ships in the bundle, so the tray shows it whether or not the theme has it installed.
   const std::string icon = std::string(build::appIdentifier) + "-symbolic";
-  indicator_ = app_indicator_new(build::appIdentifier, icon.c_str(), APP_INDICATOR_CATEGORY_APPLICATION_STATUS);
-  app_indicator_set_icon_theme_path(indicator_, paths::joined(paths::installedResourcesFolder(), "icons").c_str());
-  app_indicator_set_icon_full(indicator_, icon.c_str(), "Quorvel");
-  app_indicator_set_title(indicator_, "Quorvel");
-  app_indicator_set_menu(indicator_, GTK_MENU(menu_));
-  app_indicator_set_status(indicator_, APP_INDICATOR_STATUS_ACTIVE);
+  indicator_.reset(app_indicator_new(build::appIdentifier, icon.c_str(), APP_INDICATOR_CATEGORY_APPLICATION_STATUS));
+  AppIndicator* indicator = indicator_.get();
+  app_indicator_set_icon_theme_path(indicator, paths::joined(paths::installedResourcesFolder(), "icons").c_str());
+  app_indicator_set_icon_full(indicator, icon.c_str(), "Quorvel");
+  app_indicator_set_title(indicator, "Quorvel");
+  app_indicator_set_menu(indicator, GTK_MENU(menu));
+  app_indicator_set_status(indicator, APP_INDICATOR_STATUS_ACTIVE);
 }
 
 StatusMenu::~StatusMenu() {
-  if (indicator_) g_object_unref(indicator_);
-  if (menu_) {
-    gtk_widget_destroy(menu_);
-    g_object_unref(menu_);
-  }
+  indicator_.reset();
+  if (menu_) gtk_widget_destroy(menu_.get());
 }
 
 void StatusMenu::showShortcutWarning() {
@@ -68,7 +65,7 @@ void StatusMenu::showShortcutWarning() {
   GtkWidget* item = gtk_menu_item_new_with_label("Could not register \u21e7 Space; it may be in use");
   gtk_widget_set_sensitive(item, FALSE);
   gtk_widget_show(item);
-  gtk_menu_shell_insert(GTK_MENU_SHELL(menu_), item, 1);
+  gtk_menu_shell_insert(GTK_MENU_SHELL(menu_.get()), item, 1);
 }
 
 }  // namespace quorvel

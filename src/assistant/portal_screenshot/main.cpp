@@ -21,6 +21,7 @@ constexpr int captured = 0;
 constexpr int dismissed = 1;
 constexpr int failed = 2;
 
+// Borrows the connection and the loop main owns.
 struct Request {
   GDBusConnection* connection = nullptr;
   GMainLoop* loop = nullptr;
@@ -55,14 +56,13 @@ void responded(GDBusConnection*, const gchar*, const gchar*, const gchar*, const
   auto& request = *static_cast<Request*>(data);
   if (!g_variant_is_of_type(parameters, G_VARIANT_TYPE("(ua{sv})"))) return;
   guint32 response = 0;
-  GVariant* results = nullptr;
+  g_autoptr(GVariant) results = nullptr;
   g_variant_get(parameters, "(u@a{sv})", &response, &results);
   if (response == 0) {
     request.exitStatus = takeScreenshot(request, results);
   } else {
     request.exitStatus = response == 1 ? dismissed : failed;
   }
-  g_variant_unref(results);
   g_main_loop_quit(request.loop);
 }
 
@@ -102,16 +102,17 @@ int main(int argc, char** argv) {
     complain("usage: quorvel-portal-screenshot FILE");
     return failed;
   }
-  GError* error = nullptr;
-  Request request;
-  request.target = argv[1];
-  request.connection = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
-  if (!request.connection) {
+  g_autoptr(GError) error = nullptr;
+  g_autoptr(GDBusConnection) connection = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
+  if (!connection) {
     complain(std::string("no session bus: ") + error->message);
-    g_error_free(error);
     return failed;
   }
-  request.loop = g_main_loop_new(nullptr, FALSE);
+  g_autoptr(GMainLoop) loop = g_main_loop_new(nullptr, FALSE);
+  Request request;
+  request.target = argv[1];
+  request.connection = connection;
+  request.loop = loop;
 
   const std::string token = "quorvel" + std::to_string(g_random_int());
   listen(request, expectedHandle(request.connection, token));
@@ -122,23 +123,19 @@ int main(int argc, char** argv) {
   g_variant_builder_init(&options, G_VARIANT_TYPE_VARDICT);
   g_variant_builder_add(&options, "{sv}", "handle_token", g_variant_new_string(token.c_str()));
   g_variant_builder_add(&options, "{sv}", "interactive", g_variant_new_boolean(TRUE));
-  GVariant* reply = g_dbus_connection_call_sync(
+  g_autoptr(GVariant) reply = g_dbus_connection_call_sync(
       request.connection, portalName, portalPath, "org.freedesktop.portal.Screenshot", "Screenshot",
       g_variant_new("(sa{sv})", "", &options), G_VARIANT_TYPE("(o)"), G_DBUS_CALL_FLAGS_NONE, 30'000, nullptr, &error);
   if (!reply) {
     complain(std::string("the screenshot portal refused: ") + error->message);
-    g_error_free(error);
   } else {
     const gchar* handle = nullptr;
     g_variant_get(reply, "(&o)", &handle);
     // Portals older than handle_token choose their own path.
     if (request.handle != handle) listen(request, handle);
-    g_variant_unref(reply);
-    g_main_loop_run(request.loop);
+    g_main_loop_run(loop);
   }
 
-  if (request.subscription) g_dbus_connection_signal_unsubscribe(request.connection, request.subscription);
-  g_main_loop_unref(request.loop);
-  g_object_unref(request.connection);
+  if (request.subscription) g_dbus_connection_signal_unsubscribe(connection, request.subscription);
   return request.exitStatus;
 }

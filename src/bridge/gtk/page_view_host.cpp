@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <string_view>
 
+#include "core/glib_ptr.h"
 #include "core/json_limits.h"
 #include "core/log.h"
 
@@ -85,21 +86,19 @@ std::string laterRunnerScript() {
 
 void addScript(WebKitUserContentManager* manager, const std::string& source, const char* world,
                WebKitUserContentInjectedFrames frames = WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES) {
-  WebKitUserScript* script =
+  g_autoptr(WebKitUserScript) script =
       world ? webkit_user_script_new_for_world(source.c_str(), frames, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
                                                world, nullptr, nullptr)
             : webkit_user_script_new(source.c_str(), frames, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr,
                                      nullptr);
   webkit_user_content_manager_add_script(manager, script);
-  webkit_user_script_unref(script);
 }
 
 // The stamped envelope as the bridge sees it; absent when it is not one (the message is then refused).
 std::optional<PageMessage> readStamped(JSCValue* value, const void* view) {
-  gchar* text = jsc_value_to_json(value, 0);
+  g_autofree gchar* text = jsc_value_to_json(value, 0);
   if (!text) return std::nullopt;
   const std::string json(text);
-  g_free(text);
   // A page is outside input: the body may nest as deep as any document the program reads, below the
   // envelope that stamps it.
   auto parsed = json_limits::parse(json, json_limits::maximumDepth + 1);
@@ -120,28 +119,17 @@ std::optional<PageMessage> readStamped(JSCValue* value, const void* view) {
 
 // Sends one answer in the context the request's value came from: a fresh context per reply can crash.
 PageReply::Sink replySink(JSCValue* value, WebKitScriptMessageReply* reply) {
-  struct Held {
-    Held(JSCContext* c, WebKitScriptMessageReply* r)
-        : context(JSC_CONTEXT(g_object_ref(c))), reply(webkit_script_message_reply_ref(r)) {}
-    ~Held() {
-      g_object_unref(context);
-      webkit_script_message_reply_unref(reply);
-    }
-    Held(const Held&) = delete;
-    Held& operator=(const Held&) = delete;
-    JSCContext* context;
-    WebKitScriptMessageReply* reply;
-  };
-  auto held = std::make_shared<Held>(jsc_value_get_context(value), reply);
-  return [held](PageAnswer answer) {
+  std::shared_ptr<JSCContext> context = sharedReference(jsc_value_get_context(value));
+  std::shared_ptr<WebKitScriptMessageReply> held(webkit_script_message_reply_ref(reply),
+                                                 GlibRelease<webkit_script_message_reply_unref>{});
+  return [context, held](PageAnswer answer) {
     if (!answer.result) {
-      webkit_script_message_reply_return_error_message(held->reply, answer.error.value_or("").c_str());
+      webkit_script_message_reply_return_error_message(held.get(), answer.error.value_or("").c_str());
       return;
     }
     const std::string json = answer.result->dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-    JSCValue* result = jsc_value_new_from_json(held->context, json.c_str());
-    webkit_script_message_reply_return_value(held->reply, result);
-    g_object_unref(result);
+    g_autoptr(JSCValue) result = jsc_value_new_from_json(context.get(), json.c_str());
+    webkit_script_message_reply_return_value(held.get(), result);
   };
 }
 
@@ -150,7 +138,7 @@ PageReply::Sink replySink(JSCValue* value, WebKitScriptMessageReply* reply) {
 PageViewHost::PageViewHost(WebKitWebContext* context, std::string handlerName, MessageHandler handler,
                            NavigationPolicy mayLoad)
     : handlerName_(std::move(handlerName)), handler_(std::move(handler)), mayLoad_(std::move(mayLoad)) {
-  WebKitUserContentManager* manager = webkit_user_content_manager_new();
+  g_autoptr(WebKitUserContentManager) manager = webkit_user_content_manager_new();
   addScript(manager, laterRunnerScript(), nullptr);
   if (!handlerName_.empty()) {
     addScript(manager, stampingScript(handlerName_), bridgeWorld);
@@ -160,38 +148,36 @@ PageViewHost::PageViewHost(WebKitWebContext* context, std::string handlerName, M
     webkit_user_content_manager_register_script_message_handler_with_reply(manager, handlerName_.c_str(),
                                                                            bridgeWorld);
   }
-  view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager",
-                                       manager, nullptr));
-  g_object_unref(manager);
-  g_object_ref_sink(view_);
-  g_signal_connect(view_, "decide-policy", G_CALLBACK(onDecidePolicy), this);
-  g_signal_connect(view_, "load-changed", G_CALLBACK(onLoadChanged), this);
+  view_.reset(WEBKIT_WEB_VIEW(g_object_ref_sink(
+      g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", manager, nullptr))));
+  g_signal_connect(view_.get(), "decide-policy", G_CALLBACK(onDecidePolicy), this);
+  g_signal_connect(view_.get(), "load-changed", G_CALLBACK(onLoadChanged), this);
 }
 
 PageViewHost::~PageViewHost() {
-  WebKitUserContentManager* manager = webkit_web_view_get_user_content_manager(view_);
+  WebKitUserContentManager* manager = webkit_web_view_get_user_content_manager(view_.get());
   g_signal_handlers_disconnect_by_data(manager, this);
-  g_signal_handlers_disconnect_by_data(view_, this);
+  g_signal_handlers_disconnect_by_data(view_.get(), this);
   if (!handlerName_.empty())
     webkit_user_content_manager_unregister_script_message_handler_in_world(manager, handlerName_.c_str(),
                                                                            bridgeWorld);
-  gtk_widget_destroy(GTK_WIDGET(view_));
-  g_object_unref(view_);
+  gtk_widget_destroy(GTK_WIDGET(view_.get()));
 }
 
-GtkWidget* PageViewHost::widget() const { return GTK_WIDGET(view_); }
+GtkWidget* PageViewHost::widget() const { return GTK_WIDGET(view_.get()); }
 
 void PageViewHost::addDocumentStartScript(const std::string& source) {
-  addScript(webkit_web_view_get_user_content_manager(view_), source, nullptr, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME);
+  addScript(webkit_web_view_get_user_content_manager(view_.get()), source, nullptr,
+            WEBKIT_USER_CONTENT_INJECT_TOP_FRAME);
 }
 
-void PageViewHost::loadHtml(const std::string& html) { webkit_web_view_load_html(view_, html.c_str(), nullptr); }
+void PageViewHost::loadHtml(const std::string& html) { webkit_web_view_load_html(view_.get(), html.c_str(), nullptr); }
 
-void PageViewHost::loadAddress(const std::string& address) { webkit_web_view_load_uri(view_, address.c_str()); }
+void PageViewHost::loadAddress(const std::string& address) { webkit_web_view_load_uri(view_.get(), address.c_str()); }
 
 void PageViewHost::runScript(const std::string& script) {
   const std::string deferred = std::string("window.") + laterRunner + "(() => {\n" + script + "\n})";
-  webkit_web_view_evaluate_javascript(view_, deferred.c_str(), static_cast<gssize>(deferred.size()), nullptr,
+  webkit_web_view_evaluate_javascript(view_.get(), deferred.c_str(), static_cast<gssize>(deferred.size()), nullptr,
                                       nullptr, nullptr, nullptr, nullptr);
 }
 
@@ -199,7 +185,7 @@ int PageViewHost::onMessage(void*, void* value, void* reply, void* data) {
   auto* self = static_cast<PageViewHost*>(data);
   auto* jsValue = static_cast<JSCValue*>(value);
   PageReply answer(replySink(jsValue, static_cast<WebKitScriptMessageReply*>(reply)));
-  const auto message = readStamped(jsValue, self->view_);
+  const auto message = readStamped(jsValue, self->view_.get());
   if (!message) {
     answer.refuse();
     return TRUE;

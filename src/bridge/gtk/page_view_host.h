@@ -6,6 +6,7 @@
 #include "bridge/page_message.h"
 #include "bridge/page_reply.h"
 #include "bridge/page_target.h"
+#include "core/glib_ptr.h"
 
 typedef struct _GtkWidget GtkWidget;
 typedef struct _WebKitWebContext WebKitWebContext;
@@ -32,7 +33,7 @@ class PageViewHost : public PageTarget {
 
   GtkWidget* widget() const;
   // The identity the bridge compares with `PageMessage::view`.
-  const void* view() const override { return view_; }
+  const void* view() const override { return view_.get(); }
 
   // A script of the page's own world, run at document start in the main frame of every later load.
   void addDocumentStartScript(const std::string& source);
@@ -55,7 +56,7 @@ class PageViewHost : public PageTarget {
   MessageHandler handler_;
   NavigationPolicy mayLoad_;
   std::function<void()> loadFinished_;
-  WebKitWebView* view_ = nullptr;
+  GObjectPtr<WebKitWebView> view_;
 };
 
 }  // namespace quorvel

@@ -69,24 +69,21 @@ GDesktopAppInfo* entryNamed(const std::string& id) {
 
 // The first shown desktop entry for which `matches` holds.
 GDesktopAppInfo* findEntry(const std::function<bool(GDesktopAppInfo*)>& matches) {
-  GList* all = g_app_info_get_all();
-  GDesktopAppInfo* found = nullptr;
-  for (GList* item = all; item && !found; item = item->next) {
+  g_autolist(GAppInfo) all = g_app_info_get_all();
+  for (GList* item = all; item; item = item->next) {
     if (G_IS_DESKTOP_APP_INFO(item->data) && matches(G_DESKTOP_APP_INFO(item->data)))
-      found = G_DESKTOP_APP_INFO(g_object_ref(item->data));
+      return G_DESKTOP_APP_INFO(g_object_ref(item->data));
   }
-  g_list_free_full(all, g_object_unref);
-  return found;
+  return nullptr;
 }
 
 std::string resolvedProgram(GDesktopAppInfo* entry) {
   const char* executable = g_app_info_get_executable(G_APP_INFO(entry));
   if (!executable) return "";
-  gchar* found = g_find_program_in_path(executable);
+  g_autofree gchar* found = g_find_program_in_path(executable);
   if (!found) return "";
   std::error_code error;
   const auto resolved = std::filesystem::canonical(found, error);
-  g_free(found);
   return error ? "" : resolved.string();
 }
 
@@ -96,10 +93,8 @@ GDesktopAppInfo* entryForWindow(const std::vector<std::string>& gtkID, const std
     if (auto* entry = entryNamed(gtkID.front())) return entry;
   for (const auto& name : wmClass) {
     if (auto* entry = entryNamed(name)) return entry;
-    gchar* lower = g_ascii_strdown(name.c_str(), -1);
-    auto* entry = entryNamed(lower);
-    g_free(lower);
-    if (entry) return entry;
+    g_autofree gchar* lower = g_ascii_strdown(name.c_str(), -1);
+    if (auto* entry = entryNamed(lower)) return entry;
   }
   if (!wmClass.empty()) {
     if (auto* entry = findEntry([&](GDesktopAppInfo* info) {
@@ -127,13 +122,13 @@ std::optional<FrontmostApplication> describe(Display* display, Window window) {
     if (!error) executable = target.string();
   }
   const auto wmClass = strings(display, window, "WM_CLASS");
-  GDesktopAppInfo* entry = entryForWindow(strings(display, window, "_GTK_APPLICATION_ID"), wmClass, executable);
+  g_autoptr(GDesktopAppInfo) entry =
+      entryForWindow(strings(display, window, "_GTK_APPLICATION_ID"), wmClass, executable);
   if (entry) {
     std::string id = g_app_info_get_id(G_APP_INFO(entry));
     if (id.ends_with(".desktop")) id.resize(id.size() - 8);
     application.desktopID = id;
     application.name = g_app_info_get_name(G_APP_INFO(entry));
-    g_object_unref(entry);
   } else if (!executable.empty()) {
     application.executablePath = executable;
     application.name = wmClass.empty() ? std::filesystem::path(executable).filename().string() : wmClass.back();

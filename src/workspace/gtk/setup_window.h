@@ -4,6 +4,7 @@
 #include <string>
 
 #include "bridge/gtk/page_view_host.h"
+#include "core/glib_ptr.h"
 #include "workspace/gtk/web_windows.h"
 
 typedef struct _GtkWidget GtkWidget;
@@ -29,8 +30,8 @@ class SetupWindowGtk final : public SetupWindow {
 
  private:
   std::shared_ptr<SetupWorkspace> controller_;
-  WebKitWebContext* context_ = nullptr;
-  GtkWidget* window_ = nullptr;
+  GObjectPtr<WebKitWebContext> context_;
+  GObjectPtr<GtkWidget> window_;
   std::unique_ptr<PageViewHost> page_;
 };
 

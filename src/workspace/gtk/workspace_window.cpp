@@ -37,10 +37,9 @@ WebKitWebContext* makeWebContext() {
   const std::string data = paths::joined(paths::joined(paths::userDataFolder(), build::appIdentifier), "website-data");
   const std::string cache =
       paths::joined(paths::joined(g_get_user_cache_dir(), build::appIdentifier), "website-cache");
-  WebKitWebsiteDataManager* manager = webkit_website_data_manager_new(
+  g_autoptr(WebKitWebsiteDataManager) manager = webkit_website_data_manager_new(
       "base-data-directory", data.c_str(), "base-cache-directory", cache.c_str(), nullptr);
   WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(manager);
-  g_object_unref(manager);
   // Two local pages: no page cache or large memory caches to keep.
   webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
   return context;
@@ -49,11 +48,10 @@ WebKitWebContext* makeWebContext() {
 bool onlyBlank(const std::string& address) { return address == "about:blank"; }
 
 void applyStyle(GtkWidget* window) {
-  GtkCssProvider* provider = gtk_css_provider_new();
+  g_autoptr(GtkCssProvider) provider = gtk_css_provider_new();
   gtk_css_provider_load_from_data(provider, windowStyle, -1, nullptr);
   gtk_style_context_add_provider_for_screen(gtk_widget_get_screen(window), GTK_STYLE_PROVIDER(provider),
                                             GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
-  g_object_unref(provider);
   gtk_style_context_add_class(gtk_widget_get_style_context(window), "quorvel-workspace");
 }
 
@@ -127,20 +125,19 @@ GtkWidget* makeButtonStrip() {
 WorkspaceWindowGtk::WorkspaceWindowGtk(const std::string& resourcesFolder, PageMessageHandler messages,
                                        PageMessageHandler editorMessages, std::function<void()> willClose)
     : willClose_(std::move(willClose)), context_(makeWebContext()) {
-  window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-  g_object_ref_sink(window_);
-  gtk_window_set_title(GTK_WINDOW(window_), "");
-  gtk_window_set_default_size(GTK_WINDOW(window_), windowWidth, windowHeight);
-  setMinimumSize(window_, minimumWidth, minimumHeight);
+  window_.reset(GTK_WIDGET(g_object_ref_sink(gtk_window_new(GTK_WINDOW_TOPLEVEL))));
+  gtk_window_set_title(GTK_WINDOW(window_.get()), "");
+  gtk_window_set_default_size(GTK_WINDOW(window_.get()), windowWidth, windowHeight);
+  setMinimumSize(window_.get(), minimumWidth, minimumHeight);
   // A client-side frame with no title bar: the page runs to the top edge under the window buttons.
   GtkWidget* titlebar = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 0);
   gtk_widget_set_size_request(titlebar, -1, 0);
-  gtk_window_set_titlebar(GTK_WINDOW(window_), titlebar);
-  applyStyle(window_);
-  g_signal_connect(window_, "delete-event", G_CALLBACK(onDelete), this);
+  gtk_window_set_titlebar(GTK_WINDOW(window_.get()), titlebar);
+  applyStyle(window_.get());
+  g_signal_connect(window_.get(), "delete-event", G_CALLBACK(onDelete), this);
 
-  workspace_ = std::make_unique<PageViewHost>(context_, "workspace", std::move(messages), onlyBlank);
-  editor_ = std::make_shared<PageViewHost>(context_, "keyboard", std::move(editorMessages), onlyBlank);
+  workspace_ = std::make_unique<PageViewHost>(context_.get(), "workspace", std::move(messages), onlyBlank);
+  editor_ = std::make_shared<PageViewHost>(context_.get(), "keyboard", std::move(editorMessages), onlyBlank);
 
   GtkWidget* overlay = gtk_overlay_new();
   gtk_container_add(GTK_CONTAINER(overlay), workspace_->widget());
@@ -149,90 +146,88 @@ WorkspaceWindowGtk::WorkspaceWindowGtk(const std::string& resourcesFolder, PageM
   gtk_widget_set_no_show_all(editor, TRUE);
   gtk_overlay_add_overlay(GTK_OVERLAY(overlay), editor);
   gtk_overlay_add_overlay(GTK_OVERLAY(overlay), makeButtonStrip());
-  gtk_container_add(GTK_CONTAINER(window_), overlay);
+  gtk_container_add(GTK_CONTAINER(window_.get()), overlay);
   gtk_widget_show_all(overlay);
 
   workspace_->loadHtml(workspaceDocument(resourcesFolder));
 }
 
 WorkspaceWindowGtk::~WorkspaceWindowGtk() {
-  g_signal_handlers_disconnect_by_data(window_, this);
+  g_signal_handlers_disconnect_by_data(window_.get(), this);
   // The hosts own their views; they leave the widget tree before the window goes.
   workspace_.reset();
   editor_.reset();
-  gtk_widget_destroy(window_);
-  g_object_unref(window_);
-  g_object_unref(context_);
-  if (background_) g_object_unref(background_);
+  gtk_widget_destroy(window_.get());
 }
 
-GtkWindow* WorkspaceWindowGtk::window() const { return GTK_WINDOW(window_); }
+GtkWindow* WorkspaceWindowGtk::window() const { return GTK_WINDOW(window_.get()); }
 
 void WorkspaceWindowGtk::setDeviceEditorVisible(bool visible) { gtk_widget_set_visible(editor_->widget(), visible); }
 
 void WorkspaceWindowGtk::present(bool centre) {
   if (centre) {
-    if (gtk_widget_get_visible(window_)) {
-      GdkDisplay* display = gtk_widget_get_display(window_);
-      GdkMonitor* monitor = gdk_display_get_monitor_at_window(display, gtk_widget_get_window(window_));
+    if (gtk_widget_get_visible(window_.get())) {
+      GdkDisplay* display = gtk_widget_get_display(window_.get());
+      GdkMonitor* monitor = gdk_display_get_monitor_at_window(display, gtk_widget_get_window(window_.get()));
       GdkRectangle area{};
       if (monitor) gdk_monitor_get_workarea(monitor, &area);
       int width = 0;
       int height = 0;
-      gtk_window_get_size(GTK_WINDOW(window_), &width, &height);
-      gtk_window_move(GTK_WINDOW(window_), area.x + (area.width - width) / 2, area.y + (area.height - height) / 2);
+      gtk_window_get_size(GTK_WINDOW(window_.get()), &width, &height);
+      gtk_window_move(GTK_WINDOW(window_.get()), area.x + (area.width - width) / 2,
+                      area.y + (area.height - height) / 2);
     } else {
-      gtk_window_set_position(GTK_WINDOW(window_), GTK_WIN_POS_CENTER);
+      gtk_window_set_position(GTK_WINDOW(window_.get()), GTK_WIN_POS_CENTER);
     }
   }
-  gtk_window_present(GTK_WINDOW(window_));
+  gtk_window_present(GTK_WINDOW(window_.get()));
 }
 
-void WorkspaceWindowGtk::hide() { gtk_widget_hide(window_); }
+void WorkspaceWindowGtk::hide() { gtk_widget_hide(window_.get()); }
 
-bool WorkspaceWindowGtk::visible() const { return gtk_widget_get_visible(window_); }
+bool WorkspaceWindowGtk::visible() const { return gtk_widget_get_visible(window_.get()); }
 
 void WorkspaceWindowGtk::setBackground(double red, double green, double blue) {
   const GdkRGBA color{red, green, blue, 1};
   if (!background_) {
-    background_ = gtk_css_provider_new();
-    gtk_style_context_add_provider(gtk_widget_get_style_context(window_), GTK_STYLE_PROVIDER(background_),
+    background_.reset(gtk_css_provider_new());
+    gtk_style_context_add_provider(gtk_widget_get_style_context(window_.get()), GTK_STYLE_PROVIDER(background_.get()),
                                    GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
   }
-  gchar* text = gdk_rgba_to_string(&color);
+  g_autofree gchar* text = gdk_rgba_to_string(&color);
   const std::string css = std::string("window { background-color: ") + text + "; }";
-  g_free(text);
-  gtk_css_provider_load_from_data(background_, css.c_str(), -1, nullptr);
+  gtk_css_provider_load_from_data(background_.get(), css.c_str(), -1, nullptr);
   for (PageViewHost* page : {workspace_.get(), editor_.get()})
     webkit_web_view_set_background_color(WEBKIT_WEB_VIEW(page->widget()), &color);
 }
 
 void WorkspaceWindowGtk::setNarrow() {
-  setMinimumSize(window_, narrowWidth, minimumHeight);
-  gtk_window_resize(GTK_WINDOW(window_), narrowWidth, minimumHeight);
+  setMinimumSize(window_.get(), narrowWidth, minimumHeight);
+  gtk_window_resize(GTK_WINDOW(window_.get()), narrowWidth, minimumHeight);
 }
 
 void WorkspaceWindowGtk::chooseFolders(std::function<void(std::optional<std::vector<std::string>>)> done) {
   GtkFileChooserNative* chooser = gtk_file_chooser_native_new(
-      "Choose search folders", GTK_WINDOW(window_), GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER, "Choose", "Cancel");
+      "Choose search folders", GTK_WINDOW(window_.get()), GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER, "Choose", "Cancel");
   gtk_file_chooser_set_select_multiple(GTK_FILE_CHOOSER(chooser), TRUE);
   gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(chooser), TRUE);
   auto* pending = new std::function<void(std::optional<std::vector<std::string>>)>(std::move(done));
   g_signal_connect(chooser, "response", G_CALLBACK(+[](GtkNativeDialog* dialog, gint response, gpointer data) {
+                     // The chooser's reference from chooseFolders, released once it has answered.
+                     g_autoptr(GtkNativeDialog) owned = dialog;
                      auto* finish = static_cast<std::function<void(std::optional<std::vector<std::string>>)>*>(data);
                      std::optional<std::vector<std::string>> chosen;
                      if (response == GTK_RESPONSE_ACCEPT) {
                        chosen.emplace();
                        GSList* files = gtk_file_chooser_get_filenames(GTK_FILE_CHOOSER(dialog));
                        for (GSList* item = files; item; item = item->next) {
-                         chosen->emplace_back(static_cast<char*>(item->data));
-                         g_free(item->data);
+                         g_autofree gchar* file = static_cast<gchar*>(item->data);
+                         chosen->emplace_back(file);
                        }
                        g_slist_free(files);
                      }
                      (*finish)(std::move(chosen));
                      delete finish;
-                     g_object_unref(dialog);
                    }),
                    pending);
   gtk_native_dialog_show(GTK_NATIVE_DIALOG(chooser));

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "bridge/gtk/page_view_host.h"
+#include "core/glib_ptr.h"
 #include "workspace/gtk/web_windows.h"
 
 typedef struct _GtkWidget GtkWidget;
@@ -47,9 +48,9 @@ class WorkspaceWindowGtk final : public WorkspaceWindow {
   static int onDelete(GtkWidget* window, void* event, void* self);
 
   std::function<void()> willClose_;
-  WebKitWebContext* context_ = nullptr;
-  GtkWidget* window_ = nullptr;
-  GtkCssProvider* background_ = nullptr;
+  GObjectPtr<WebKitWebContext> context_;
+  GObjectPtr<GtkWidget> window_;
+  GObjectPtr<GtkCssProvider> background_;
   std::unique_ptr<PageViewHost> workspace_;
   std::shared_ptr<PageViewHost> editor_;
 };
