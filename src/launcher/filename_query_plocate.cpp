@@ -32,26 +32,39 @@ bool liesInside(const std::string& path, const std::string& folder) {
 
 std::string_view nameOf(std::string_view path) { return path.substr(path.rfind('/') + 1); }
 
-// A scope is fresh when it and the folders directly in it, where new files usually land, last changed before
-// the database was written. Deeper changes are caught only by the age limit.
-bool scopeIsFresh(const std::string& scope, const timespec& written) {
-  struct stat info;
-  if (::stat(scope.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || !olderThan(info.st_mtim, written)) return false;
-  DIR* listing = ::opendir(scope.c_str());
-  if (!listing) return false;
-  bool fresh = true;
+// True when a visible entry directly in the folder changed since the database was written: a new, renamed or
+// moved-in entry has a new change time, while a removed one is dropped by the existence check anyway. A folder
+// whose content changed has a new change time too, but also a new modification time: its content is the
+// caller's to judge. Changes to hidden entries, such as a shell's history, do not count. Collects subfolders.
+bool visibleEntryChanged(const std::string& folder, const timespec& written, std::vector<std::string>* subfolders) {
+  DIR* listing = ::opendir(folder.c_str());
+  if (!listing) return true;
+  bool changed = false;
   while (const dirent* entry = ::readdir(listing)) {
     if (entry->d_name[0] == '.') continue;
-    if (entry->d_type != DT_DIR && entry->d_type != DT_UNKNOWN) continue;
-    if (::fstatat(::dirfd(listing), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(info.st_mode))
-      continue;
-    if (!olderThan(info.st_mtim, written)) {
-      fresh = false;
+    struct stat info;
+    if (::fstatat(::dirfd(listing), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    const bool isFolder = S_ISDIR(info.st_mode);
+    if (!olderThan(info.st_ctim, written) && (!isFolder || olderThan(info.st_mtim, written))) {
+      changed = true;
       break;
     }
+    if (subfolders && isFolder) subfolders->push_back(folder + "/" + entry->d_name);
   }
   ::closedir(listing);
-  return fresh;
+  return changed;
+}
+
+// A scope is fresh when nothing visible changed in it, nor in the folders directly in it, where new files
+// usually land, since the database was written. Deeper changes are caught only by the age limit.
+bool scopeIsFresh(const std::string& scope, const timespec& written) {
+  std::vector<std::string> subfolders;
+  if (visibleEntryChanged(scope, written, &subfolders)) return false;
+  return std::none_of(subfolders.begin(), subfolders.end(), [&](const std::string& folder) {
+    struct stat info;
+    if (::stat(folder.c_str(), &info) != 0) return true;
+    return !olderThan(info.st_mtim, written) && visibleEntryChanged(folder, written, nullptr);
+  });
 }
 
 // Runs plocate with these arguments and hands each NUL-ended path to `take`, which answers false to stop

@@ -22,8 +22,8 @@ class PlocateFilenameQuery final : public FilenameQuery {
   bool start(std::vector<std::string> tokens, Completion completion) override;
   void cancel() override;
 
-  // True when the database was written within the last day and after the last change to each scope folder
-  // and to each folder directly in it. Blocking.
+  // True when the database was written within the last day and after the last visible change directly in
+  // each scope folder and in each folder directly in it. Blocking.
   static bool isFresh(const std::string& database, const std::vector<std::string>& scopes,
                       std::chrono::system_clock::time_point now);
   // One extended expression per folded token that every name folding to contain the token matches, for the

@@ -29,13 +29,27 @@ void touch(const fs::path& file) {
   std::ofstream(file) << "x";
 }
 
-// Sets a path's modification time `age` before now, without following a link.
-void age(const fs::path& path, std::chrono::seconds age) {
-  timespec times[2];
-  ::clock_gettime(CLOCK_REALTIME, &times[0]);
-  times[0].tv_sec -= age.count();
-  times[1] = times[0];
-  ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << path;
+// Dates the database's writing, which is what the backend judges freshness by.
+void markWritten(const fs::path& database, timespec written) {
+  const timespec times[2] = {written, written};
+  ASSERT_EQ(::utimensat(AT_FDCWD, database.c_str(), times, 0), 0);
+}
+
+// Written after every change made so far, whatever the clock's granularity.
+void markWrittenAfterAll(const fs::path& database) {
+  timespec now;
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  markWritten(database, {now.tv_sec + 1, now.tv_nsec});
+}
+
+// Written just before the last change to `changed`.
+void markWrittenBefore(const fs::path& database, const fs::path& changed) {
+  struct stat info;
+  ASSERT_EQ(::lstat(changed.c_str(), &info), 0);
+  timespec written = info.st_ctim;
+  if (written.tv_nsec > 0) --written.tv_nsec;
+  else --written.tv_sec;
+  markWritten(database, written);
 }
 
 // Builds a database of `root` with nothing pruned, as the system's would hold a home folder.
@@ -69,16 +83,8 @@ class PlocateFilenameQueryTest : public ::testing::Test {
     touch(root / "annual report deleted.txt");
     touch(root / "elsewhere" / "annual report.txt");
     buildDatabase(root, database);
+    markWrittenAfterAll(database);
     fs::remove(root / "annual report deleted.txt");
-    settle();
-  }
-
-  // Everything as it would stand an hour after the last change, with the database written since.
-  void settle() {
-    for (const auto& entry : fs::recursive_directory_iterator(root))
-      if (entry.is_directory() && !entry.is_symlink()) age(entry.path(), 1h);
-    age(root, 1h);
-    age(database, 30min);
   }
 
   std::optional<std::vector<std::string>> lookUp(std::vector<std::string> tokens,
@@ -126,7 +132,7 @@ TEST_F(PlocateFilenameQueryTest, FreshDatabaseAnswersWithTheSharedRules) {
 TEST_F(PlocateFilenameQueryTest, CapHoldsOverManyHits) {
   for (int i = 0; i < 150; ++i) touch(root / "many" / ("match-" + std::to_string(i)));
   buildDatabase(root, database);
-  settle();
+  markWrittenAfterAll(database);
   auto hits = lookUp({"match"});
   ASSERT_TRUE(hits.has_value());
   EXPECT_EQ(hits->size(), filename_rules::candidateLimit);
@@ -136,27 +142,33 @@ TEST_F(PlocateFilenameQueryTest, DatabaseThatCannotAnswerForTheScopeLeavesItToTh
   const auto now = std::chrono::system_clock::now();
   const std::vector<std::string> scopes{root.string()};
   EXPECT_TRUE(PlocateFilenameQuery::isFresh(database.string(), scopes, now));
-  EXPECT_FALSE(PlocateFilenameQuery::isFresh(database.string(), scopes, now + 24h)) << "a day old";
+  EXPECT_FALSE(PlocateFilenameQuery::isFresh(database.string(), scopes, now + 25h)) << "a day old";
   EXPECT_FALSE(PlocateFilenameQuery::isFresh((databases.path() / "none.db").string(), scopes, now));
 
+  touch(root / ".history");
+  touch(root / "notes" / ".draft.swp");
+  markWrittenBefore(database, root / "notes" / ".draft.swp");
+  EXPECT_TRUE(PlocateFilenameQuery::isFresh(database.string(), scopes, now)) << "only hidden entries changed";
   touch(root / "notes" / "annual report new.txt");  // saved in a folder directly in the scope
+  markWrittenBefore(database, root / "notes" / "annual report new.txt");
   EXPECT_FALSE(PlocateFilenameQuery::isFresh(database.string(), scopes, now));
-  settle();
   touch(root / "annual report newer.txt");
+  markWrittenBefore(database, root / "annual report newer.txt");
   EXPECT_EQ(lookUp({"annual", "report"}), std::nullopt) << "stale for the scope";
-  settle();
+  markWrittenAfterAll(database);
   EXPECT_TRUE(lookUp({"annual", "report"}).has_value());
 
   // A database of another tree, one plocate cannot read, and a scope with nothing in the database.
   buildDatabase(outside.path(), databases.path() / "other.db");
+  markWrittenAfterAll(databases.path() / "other.db");
   EXPECT_EQ(PlocateFilenameQuery::lookUp((databases.path() / "other.db").string(), scopes, {"annual"}, {}),
             std::nullopt);
   std::ofstream(databases.path() / "broken.db") << "not a database";
-  age(databases.path() / "broken.db", 30min);
+  markWrittenAfterAll(databases.path() / "broken.db");
   EXPECT_EQ(PlocateFilenameQuery::lookUp((databases.path() / "broken.db").string(), scopes, {"annual"}, {}),
             std::nullopt);
   fs::create_directories(root / "empty");
-  settle();
+  markWrittenAfterAll(database);
   EXPECT_EQ(lookUp({"annual"}, {(root / "empty").string()}), std::nullopt);
 
   // The backend then walks: the new files are found.
