@@ -18,16 +18,11 @@ namespace {
 // The system's database is rebuilt daily; an older one means its timer no longer runs.
 constexpr auto freshnessLimit = std::chrono::hours(24);
 
-// Any run of bytes of characters beyond ASCII, in the C locale plocate is run in.
+// One byte of a character beyond ASCII, in the C locale plocate is run in.
 constexpr const char* nonAscii = "[\x80-\xff]";
 
 bool olderThan(const timespec& changed, const timespec& written) {
   return changed.tv_sec < written.tv_sec || (changed.tv_sec == written.tv_sec && changed.tv_nsec < written.tv_nsec);
-}
-
-bool liesInside(const std::string& path, const std::string& folder) {
-  if (folder == "/") return true;
-  return path.size() > folder.size() && path.starts_with(folder) && path[folder.size()] == '/';
 }
 
 std::string_view nameOf(std::string_view path) { return path.substr(path.rfind('/') + 1); }
@@ -203,7 +198,9 @@ std::optional<std::vector<std::string>> PlocateFilenameQuery::lookUp(const std::
       [&](std::string_view found) {
         const std::string path(found);
         const auto scope = std::find_if(wanted.begin(), wanted.end(),
-                                        [&](const std::string& folder) { return liesInside(path, folder); });
+                                        [&](const std::string& folder) {
+                                          return path != folder && filename_rules::liesInside(path, folder);
+                                        });
         if (scope == wanted.end() || !filename_rules::nameMatches(nameOf(path), folded) ||
             !filename_rules::keepsCandidate(path))
           return true;
