@@ -34,11 +34,6 @@ std::string resolvedIndexFolder(const std::string& entry) {
   return entry.starts_with('/') ? paths::standardized(entry) : "";
 }
 
-bool liesInside(const std::string& path, const std::string& folder) {
-  if (folder == "/") return true;
-  return path == folder || (path.starts_with(folder) && path[folder.size()] == '/');
-}
-
 bool settingsInstalled() {
   GSettingsSchemaSource* source = g_settings_schema_source_get_default();
   g_autoptr(GSettingsSchema) schema = source ? g_settings_schema_source_lookup(source, indexSettings, TRUE) : nullptr;
@@ -79,7 +74,7 @@ bool DesktopIndexWatch::covered(const std::vector<std::string>& scopes, const st
   if (wanted.empty()) return false;
   for (const auto& scope : wanted) {
     bool inside = false;
-    for (const auto& folder : folders) inside = inside || liesInside(scope, folder);
+    for (const auto& folder : folders) inside = inside || filename_rules::liesInside(scope, folder);
     if (!inside) return false;
   }
   return true;

@@ -21,7 +21,8 @@ std::vector<std::string> filenameSearchScopes(const PreferenceStore* preferences
 
 // Makes the backend for each run: the walk of the audit fixture folder when one is given; otherwise the
 // stored folders, read again for every run, searched through the desktop's index when it is known to run
-// and cover them all, else walked. Making a run never waits on the bus.
+// and cover them all, else through the system's file database where it is fresh for them, else walked.
+// Making a run never waits on the bus or the disk.
 FilenameQueryFactory makeFilenameQueryFactory(Scheduler& scheduler, std::optional<std::string> auditFixture,
                                               std::shared_ptr<PreferenceStore> preferences);
 

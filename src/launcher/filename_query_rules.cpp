@@ -58,6 +58,11 @@ bool hasHiddenComponent(std::string_view path) {
   return false;
 }
 
+bool liesInside(std::string_view path, std::string_view folder) {
+  if (folder == "/") return true;
+  return path.starts_with(folder) && (path.size() == folder.size() || path[folder.size()] == '/');
+}
+
 bool keepsCandidate(const std::string& path) {
   struct stat info;
   return !hasHiddenComponent(path) && ::stat(path.c_str(), &info) == 0;

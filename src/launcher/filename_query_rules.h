@@ -17,6 +17,8 @@ std::vector<std::string> foldedTokens(const std::vector<std::string>& tokens);
 bool nameMatches(std::string_view name, const std::vector<std::string>& foldedTokens);
 // True when any component of the absolute path begins with ".".
 bool hasHiddenComponent(std::string_view path);
+// True when the absolute path is the standardized folder or lies anywhere inside it.
+bool liesInside(std::string_view path, std::string_view folder);
 // A candidate is kept unless it is hidden or no longer exists.
 bool keepsCandidate(const std::string& path);
 // Scopes as absolute standardized folders, duplicates and blanks dropped.

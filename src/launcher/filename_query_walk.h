@@ -9,7 +9,8 @@
 
 namespace quorvel {
 
-// Finds names by walking the scope folders breadth-first on a worker thread, for systems without an index.
+// Finds names by walking the scope folders breadth-first, one depth at a time on several threads, for systems
+// without an index.
 class WalkFilenameQuery final : public FilenameQuery {
  public:
   WalkFilenameQuery(Scheduler& scheduler, std::vector<std::string> scopes);

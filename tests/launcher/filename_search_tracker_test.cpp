@@ -12,6 +12,7 @@
 #include "core/preference_store.h"
 #include "launcher/desktop_index_watch.h"
 #include "launcher/filename_query_factory.h"
+#include "launcher/filename_query_plocate.h"
 #include "launcher/filename_query_tracker.h"
 #include "launcher/filename_query_walk.h"
 #include "launcher/filename_search_run.h"
@@ -131,8 +132,9 @@ TEST_F(TrackerFilenameQueryTest, FactoryUsesTheIndexOnlyForFoldersItCovers) {
                                             std::shared_ptr<PreferenceStore>(&preferences, [](auto*) {}));
   preferences.set(preference_keys::searchFolders, nlohmann::json::array({at("reports")}));
   EXPECT_TRUE(iterateUntil([&] { return dynamic_cast<TrackerFilenameQuery*>(makeQuery().get()) != nullptr; }));
+  // Elsewhere the system's file database answers where it is fresh, else the walk.
   preferences.set(preference_keys::searchFolders, nlohmann::json::array({at("reports"), "/var"}));
-  EXPECT_NE(dynamic_cast<WalkFilenameQuery*>(makeQuery().get()), nullptr);
+  EXPECT_NE(dynamic_cast<PlocateFilenameQuery*>(makeQuery().get()), nullptr);
   // The audit folder is always walked.
   auto audit = makeFilenameQueryFactory(glib, fixture(), nullptr);
   EXPECT_NE(dynamic_cast<WalkFilenameQuery*>(audit().get()), nullptr);

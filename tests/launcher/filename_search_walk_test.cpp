@@ -52,7 +52,7 @@ class WalkFilenameQueryTest : public ::testing::Test {
   }
 
   // Runs the backend to its answer on the manual clock's main loop.
-  std::optional<std::vector<std::string>> answer(WalkFilenameQuery& query, std::vector<std::string> tokens) {
+  std::optional<std::vector<std::string>> answer(FilenameQuery& query, std::vector<std::string> tokens) {
     std::optional<std::optional<std::vector<std::string>>> got;
     if (!query.start(std::move(tokens), [&](auto locations) { got = std::move(locations); })) return std::nullopt;
     while (!got && scheduler.waitForPost(60s)) scheduler.runPosted();
@@ -194,9 +194,7 @@ TEST_F(WalkFilenameQueryTest, ABusThatNeverAnswersHoldsNoRunUp) {
                                         std::shared_ptr<PreferenceStore>(&preferences, [](auto*) {}))();
   made.set_value();
   watchdog.join();
-  auto* walk = dynamic_cast<WalkFilenameQuery*>(query.get());
-  ASSERT_NE(walk, nullptr);
-  EXPECT_THAT(answer(*walk, {"annual", "report"}), ::testing::Optional(ElementsAre(at("Report-ANNUAL.pdf"))));
+  EXPECT_THAT(answer(*query, {"annual", "report"}), ::testing::Optional(ElementsAre(at("Report-ANNUAL.pdf"))));
   ::close(listener);
 }
 
