@@ -187,6 +187,21 @@ TEST_F(LauncherPanelControllerTest, EveryEditAndEveryAnswerRendersOnce) {
   EXPECT_EQ(view.renders, before + 1);
 }
 
+TEST_F(LauncherPanelControllerTest, ApplicationsFoundLaterJoinTheShownRowsOnly) {
+  controller->showLauncher();
+  type("cal");
+  applications = std::vector<ApplicationEntry>{{"/apps/calendar.desktop", "Calendar"},
+                                               {"/apps/calcium.desktop", "Calcium"}};
+  const int before = view.renders;
+  controller->applicationsChanged();
+  EXPECT_EQ(view.titles(), (std::vector<std::string>{"Calcium", "Calendar"}));
+  EXPECT_EQ(view.renders, before + 1);
+
+  controller->dismissLauncher();
+  controller->applicationsChanged();
+  EXPECT_EQ(view.renders, before + 1) << "a hidden panel is not drawn";
+}
+
 TEST_F(LauncherPanelControllerTest, EmptyResultTextSaysWhy) {
   controller->showLauncher();
   type("zzqx");
