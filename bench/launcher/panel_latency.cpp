@@ -23,6 +23,9 @@ using Clock = std::chrono::steady_clock;
 
 // From the panel's top edge, the rows start below the search field (at 68 points).
 constexpr int rowsTop = 68;
+// The panel's height when empty, and with all ten rows.
+constexpr int emptyHeight = 132;
+constexpr int fullHeight = 496;
 
 struct Probe {
   Display* display = nullptr;
@@ -146,6 +149,24 @@ int main(int argc, char** argv) {
   probe.focused = probe.mapped && focus == probe.panel;
   probe.settle();
 
+  // The applications are scanned in the background: measure once "a" fills all ten rows with them.
+  if (!probe.mapped || !probe.focused) {
+    probe.press(XK_space, true);  // shows the panel, or gives it the keyboard
+    if (!probe.waitUntil([&] { return probe.mapped && probe.focused; })) return 1;
+  }
+  const auto scanStart = Clock::now();
+  probe.press(XK_a);
+  if (!probe.waitUntil([&] { return probe.height == fullHeight; }, std::chrono::seconds(120))) {
+    std::fprintf(stderr, "the applications never filled the rows\n");
+    return 1;
+  }
+  std::printf("%-34s %6.0f ms\n", "\"a\" until ten rows (scan included)",
+              std::chrono::duration<double, std::milli>(Clock::now() - scanStart).count());
+  probe.settle();
+  probe.press(XK_BackSpace);
+  if (!probe.waitUntil([&] { return probe.height == emptyHeight; })) return 1;
+  probe.settle();
+
   std::vector<double> shortcut;
   for (int i = 0; i < presses; ++i) {
     if (probe.mapped) {
@@ -177,7 +198,7 @@ int main(int argc, char** argv) {
     keystroke.push_back(milliseconds(Clock::now() - start));
     probe.settle();
     probe.press(XK_BackSpace);
-    if (!probe.waitUntil([&] { return probe.height == 132; })) return 1;
+    if (!probe.waitUntil([&] { return probe.height == emptyHeight; })) return 1;
     probe.settle();
   }
 
