@@ -134,7 +134,7 @@ int main(int argc, char** argv) {
   if (!probe.display) return 2;
   int damageError = 0;
   if (!XDamageQueryExtension(probe.display, &probe.damageEvent, &damageError)) return 2;
-  if (!probe.waitUntil([&] { return (probe.panel = findPanel(probe.display)) != 0; })) {
+  if (!probe.waitUntil([&] { return (probe.panel = findPanel(probe.display)) != 0; }, std::chrono::seconds(120))) {
     std::fprintf(stderr, "no launcher panel on the display\n");
     return 1;
   }
@@ -149,21 +149,22 @@ int main(int argc, char** argv) {
   probe.focused = probe.mapped && focus == probe.panel;
   probe.settle();
 
-  // The applications are scanned in the background: measure once "a" fills all ten rows with them.
+  // The applications are scanned in the background: measure once "tool", which only the generated
+  // applications match, fills all ten rows.
   if (!probe.mapped || !probe.focused) {
     probe.press(XK_space, true);  // shows the panel, or gives it the keyboard
     if (!probe.waitUntil([&] { return probe.mapped && probe.focused; })) return 1;
   }
   const auto scanStart = Clock::now();
-  probe.press(XK_a);
+  for (const KeySym key : {XK_t, XK_o, XK_o, XK_l}) probe.press(key);
   if (!probe.waitUntil([&] { return probe.height == fullHeight; }, std::chrono::seconds(120))) {
     std::fprintf(stderr, "the applications never filled the rows\n");
     return 1;
   }
-  std::printf("%-34s %6.0f ms\n", "\"a\" until ten rows (scan included)",
+  std::printf("%-34s %6.0f ms\n", "applications shown (scan included)",
               std::chrono::duration<double, std::milli>(Clock::now() - scanStart).count());
   probe.settle();
-  probe.press(XK_BackSpace);
+  for (int i = 0; i < 4; ++i) probe.press(XK_BackSpace);
   if (!probe.waitUntil([&] { return probe.height == emptyHeight; })) return 1;
   probe.settle();
 
