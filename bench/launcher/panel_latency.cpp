@@ -23,6 +23,9 @@ using Clock = std::chrono::steady_clock;
 
 // From the panel's top edge, the rows start below the search field (at 68 points).
 constexpr int rowsTop = 68;
+// The panel's height when empty, and with all ten rows.
+constexpr int emptyHeight = 132;
+constexpr int fullHeight = 496;
 
 struct Probe {
   Display* display = nullptr;
@@ -131,7 +134,7 @@ int main(int argc, char** argv) {
   if (!probe.display) return 2;
   int damageError = 0;
   if (!XDamageQueryExtension(probe.display, &probe.damageEvent, &damageError)) return 2;
-  if (!probe.waitUntil([&] { return (probe.panel = findPanel(probe.display)) != 0; })) {
+  if (!probe.waitUntil([&] { return (probe.panel = findPanel(probe.display)) != 0; }, std::chrono::seconds(120))) {
     std::fprintf(stderr, "no launcher panel on the display\n");
     return 1;
   }
@@ -144,6 +147,25 @@ int main(int argc, char** argv) {
   int revert = 0;
   XGetInputFocus(probe.display, &focus, &revert);
   probe.focused = probe.mapped && focus == probe.panel;
+  probe.settle();
+
+  // The applications are scanned in the background: measure once "tool", which only the generated
+  // applications match, fills all ten rows.
+  if (!probe.mapped || !probe.focused) {
+    probe.press(XK_space, true);  // shows the panel, or gives it the keyboard
+    if (!probe.waitUntil([&] { return probe.mapped && probe.focused; })) return 1;
+  }
+  const auto scanStart = Clock::now();
+  for (const KeySym key : {XK_t, XK_o, XK_o, XK_l}) probe.press(key);
+  if (!probe.waitUntil([&] { return probe.height == fullHeight; }, std::chrono::seconds(120))) {
+    std::fprintf(stderr, "the applications never filled the rows\n");
+    return 1;
+  }
+  std::printf("%-34s %6.0f ms\n", "applications shown (scan included)",
+              std::chrono::duration<double, std::milli>(Clock::now() - scanStart).count());
+  probe.settle();
+  for (int i = 0; i < 4; ++i) probe.press(XK_BackSpace);
+  if (!probe.waitUntil([&] { return probe.height == emptyHeight; })) return 1;
   probe.settle();
 
   std::vector<double> shortcut;
@@ -177,7 +199,7 @@ int main(int argc, char** argv) {
     keystroke.push_back(milliseconds(Clock::now() - start));
     probe.settle();
     probe.press(XK_BackSpace);
-    if (!probe.waitUntil([&] { return probe.height == 132; })) return 1;
+    if (!probe.waitUntil([&] { return probe.height == emptyHeight; })) return 1;
     probe.settle();
   }
 

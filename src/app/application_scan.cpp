@@ -1,11 +1,13 @@
 #include "app/application_scan.h"
 
 #include <gio/gdesktopappinfo.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <unordered_set>
+#include <utility>
 
 #include "core/paths.h"
 #include "core/text.h"
@@ -15,14 +17,33 @@ namespace {
 
 // The entry's shown name, or nothing when the desktop would not show it.
 std::optional<std::string> shownName(const std::string& path) {
-  GDesktopAppInfo* info = g_desktop_app_info_new_from_filename(path.c_str());
+  g_autoptr(GDesktopAppInfo) info = g_desktop_app_info_new_from_filename(path.c_str());
   if (!info) return std::nullopt;
   std::optional<std::string> name;
   // Hidden=true is how a user deletes an entry; showing it would bring the deleted entry back.
   if (!g_desktop_app_info_get_is_hidden(info) && g_app_info_should_show(G_APP_INFO(info))) {
     if (const char* display = g_app_info_get_name(G_APP_INFO(info))) name = display;
   }
-  g_object_unref(info);
+  return name;
+}
+
+std::int64_t nanoseconds(const struct timespec& time) {
+  return static_cast<std::int64_t>(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
+}
+
+// The entry's shown name, from the cache when the file is unchanged since it was read.
+std::optional<std::string> shownName(const std::string& path, const ApplicationScanCache* previous,
+                                     ApplicationScanCache* next) {
+  if (!next) return shownName(path);
+  const std::optional<FileStamp> stamp = FileStamp::of(path);
+  if (stamp && previous) {
+    const auto known = previous->entries.find(path);
+    if (known != previous->entries.end() && known->second.stamp == *stamp) {
+      return next->entries.emplace(path, known->second).first->second.name;
+    }
+  }
+  std::optional<std::string> name = shownName(path);
+  if (stamp) next->entries.emplace(path, ApplicationScanCache::Entry{*stamp, name});
   return name;
 }
 
@@ -34,7 +55,15 @@ std::vector<std::string> applicationFolders() {
   return folders;
 }
 
-std::vector<ApplicationEntry> scanApplications(const std::vector<std::string>& folders) {
+std::optional<FileStamp> FileStamp::of(const std::string& path) {
+  struct stat info;
+  if (::stat(path.c_str(), &info) != 0) return std::nullopt;
+  return FileStamp{info.st_ino, info.st_size, nanoseconds(info.st_mtim), nanoseconds(info.st_ctim)};
+}
+
+std::vector<ApplicationEntry> scanApplications(const std::vector<std::string>& folders, ApplicationScanCache* cache) {
+  std::optional<ApplicationScanCache> previous;
+  if (cache) previous = std::exchange(*cache, {});
   std::vector<ApplicationEntry> apps;
   // An entry's file name is its desktop id; the first folder that has an id decides for it, so a
   // user's own copy (edited, hidden or deleted) stands in for the system's.
@@ -50,7 +79,7 @@ std::vector<ApplicationEntry> scanApplications(const std::vector<std::string>& f
       std::string id = entry.path().filename().string();
       if (claimedIDs.contains(id)) continue;
       claimedHere.push_back(std::move(id));
-      if (auto name = shownName(path)) apps.push_back({path, *name});
+      if (auto name = shownName(path, previous ? &*previous : nullptr, cache)) apps.push_back({path, *name});
     }
     claimedIDs.insert(claimedHere.begin(), claimedHere.end());
   }

@@ -1,6 +1,7 @@
 #include "launcher/launcher_panel_controller.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "core/text.h"
 #include "launcher/launcher_search.h"
@@ -13,14 +14,14 @@ using SnapshotState = FilenameSearchSnapshot::State;
 
 LauncherPanelController::LauncherPanelController(LauncherPanelView& view, FilenameSearch& filenameSearch,
                                                  LauncherActions& actions, LauncherPanelDictation* dictation,
-                                                 const std::vector<ApplicationEntry>& applications,
+                                                 Applications applications,
                                                  std::function<std::optional<std::string>()> webEngine, Shell shell,
                                                  Options options)
     : view_(view),
       filenameSearch_(filenameSearch),
       actions_(actions),
       dictation_(dictation),
-      applications_(applications),
+      applications_(std::move(applications)),
       webEngine_(std::move(webEngine)),
       shell_(std::move(shell)),
       options_(options) {
@@ -104,7 +105,11 @@ void LauncherPanelController::queryEdited() {
   refreshSearch();
 }
 
-void LauncherPanelController::filenameSearchChanged() {
+void LauncherPanelController::filenameSearchChanged() { refreshIfVisible(); }
+
+void LauncherPanelController::applicationsChanged() { refreshIfVisible(); }
+
+void LauncherPanelController::refreshIfVisible() {
   // A change published from inside a refresh is rendered by that refresh.
   if (view_.isVisible() && !refreshing_) refreshSearch();
 }
@@ -132,7 +137,7 @@ void LauncherPanelController::refreshSearch() {
   std::optional<std::string> remembered;
   if (const auto row = validSelection()) remembered = searchResults_[*row].stableID();
 
-  searchResults_ = LauncherSearch::results(trimmed, applications_, files, webEngine_ ? webEngine_() : std::nullopt);
+  searchResults_ = LauncherSearch::results(trimmed, applications_(), files, webEngine_ ? webEngine_() : std::nullopt);
 
   LauncherPanelContent content;
   content.layout = LauncherLayout::forRows(searchResults_.size(), trimmed.empty());

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "launcher/application_entry.h"
+#include "launcher/application_catalog.h"
 #include "launcher/filename_search.h"
 #include "launcher/launcher_actions.h"
 #include "launcher/launcher_command.h"
@@ -68,9 +68,12 @@ class LauncherPanelController {
   static constexpr std::string_view unfinishedText = "File search did not finish. Try another query.";
   static constexpr std::string_view missingPathText = "This path does not exist or is not accessible.";
 
+  // The installed applications as of now, asked on every search.
+  using Applications = std::function<const ApplicationCatalog&()>;
+
   // `dictation` may be null: the microphone then stays idle.
   LauncherPanelController(LauncherPanelView& view, FilenameSearch& filenameSearch, LauncherActions& actions,
-                          LauncherPanelDictation* dictation, const std::vector<ApplicationEntry>& applications,
+                          LauncherPanelDictation* dictation, Applications applications,
                           std::function<std::optional<std::string>()> webEngine, Shell shell, Options options);
   ~LauncherPanelController();
   LauncherPanelController(const LauncherPanelController&) = delete;
@@ -85,8 +88,9 @@ class LauncherPanelController {
   // Every edit of the search text.
   void queryEdited();
   void refreshSearch();
-  // The file-name search published; only a visible panel follows it.
+  // The file-name search published, or the installed applications changed; only a visible panel follows.
   void filenameSearchChanged();
+  void applicationsChanged();
   void updateLauncherActionFeedback();
 
   void openSelection();
@@ -113,6 +117,7 @@ class LauncherPanelController {
 
  private:
   LauncherPanelDictation::Status dictationStatus() const;
+  void refreshIfVisible();
   void cancelDictation();
   // Dictation, opener and file search stop; the panel hides.
   void closePanel();
@@ -124,7 +129,7 @@ class LauncherPanelController {
   FilenameSearch& filenameSearch_;
   LauncherActions& actions_;
   LauncherPanelDictation* dictation_;
-  const std::vector<ApplicationEntry>& applications_;
+  Applications applications_;
   std::function<std::optional<std::string>()> webEngine_;
   Shell shell_;
   Options options_;

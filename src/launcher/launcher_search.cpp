@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <unordered_set>
 
 #include "core/paths.h"
@@ -42,12 +43,18 @@ std::string afterPrefix(std::string_view trimmedQuery, std::string_view prefix) 
   return text::trimmed(text::dropCharacters(trimmedQuery, text::characterCount(prefix)));
 }
 
-bool containsAll(const std::string& folded, const std::vector<std::string>& tokens) {
+bool containsAll(std::string_view folded, const std::vector<std::string>& tokens) {
   return std::all_of(tokens.begin(), tokens.end(),
                      [&](const std::string& token) { return folded.find(token) != std::string::npos; });
 }
 
-int score(const std::string& folded, const std::string& joined) {
+std::uint64_t lettersOf(const std::vector<std::string>& tokens) {
+  std::uint64_t mask = 0;
+  for (const auto& token : tokens) mask |= ApplicationCatalog::letterMask(token);
+  return mask;
+}
+
+int score(std::string_view folded, std::string_view joined) {
   if (folded == joined) return 0;
   return folded.starts_with(joined) ? 1 : 2;
 }
@@ -62,69 +69,122 @@ std::string join(const std::vector<std::string>& tokens) {
 }
 
 // A match, kept cheap until it is known to be among the rows shown: the row itself is built only
-// for the winners, since a one-letter query matches nearly every application.
+// for the winners, since a one-letter query matches nearly every application. The title's collation key
+// comes ready-made for applications; for the few others it is worked out when a comparison needs it.
 struct Candidate {
   int score;
   int group;
   std::size_t order;
   std::string_view title;
+  const std::string* titleKey;
   std::function<LauncherResult()> makeRow;
+  mutable std::optional<std::string> ownKey = std::nullopt;
+
+  const std::string& key() const {
+    if (titleKey) return *titleKey;
+    if (!ownKey) ownKey = text::localizedStandardSortKey(title);
+    return *ownKey;
+  }
 };
 
+// A command's title and keywords, folded once: they never change while the program runs.
+struct FoldedCommand {
+  const LauncherCommand* command;
+  std::string title;
+  std::vector<std::string> keywords;
+};
+
+const std::vector<FoldedCommand>& foldedCommands() {
+  static const std::vector<FoldedCommand> commands = [] {
+    std::vector<FoldedCommand> out;
+    for (const auto& command : LauncherCommand::all()) {
+      FoldedCommand folded{&command, text::folded(command.title), {}};
+      for (const auto& keyword : command.keywords) folded.keywords.push_back(text::folded(keyword));
+      out.push_back(std::move(folded));
+    }
+    return out;
+  }();
+  return commands;
+}
+
+// Keeps only the best `limit` matches as they come, in order: a one-letter query matches nearly every
+// application, and most of them lose to the worst row kept after a comparison of two numbers and a key.
 class Ranking {
  public:
-  explicit Ranking(std::vector<std::string> tokens) : tokens_(std::move(tokens)), joined_(join(tokens_)) {}
-
-  // Adds the candidate when every token is in the folded name.
-  void offer(std::string_view name, int group, std::string_view title, std::function<LauncherResult()> makeRow) {
-    std::string folded = text::folded(name);
-    if (containsAll(folded, tokens_)) add(score(folded, joined_), group, title, std::move(makeRow));
+  Ranking(std::vector<std::string> tokens, std::size_t limit)
+      : tokens_(std::move(tokens)),
+        joined_(join(tokens_)),
+        letters_(lettersOf(tokens_)),
+        limit_(limit) {
+    best_.reserve(limit + 1);
   }
 
-  void offerCommand(const LauncherCommand& command) {
+  // Adds the candidate when every token is in the folded name. `letters` is the name's
+  // ApplicationCatalog::letterMask: a name lacking a letter of the query is passed over unread.
+  template <typename MakeRow>
+  void offer(std::string_view folded, std::uint64_t letters, int group, std::string_view title,
+             const std::string* titleKey, MakeRow makeRow) {
+    if ((letters & letters_) == letters_ && containsAll(folded, tokens_))
+      add(score(folded, joined_), group, title, titleKey, std::move(makeRow));
+  }
+
+  void offerCommand(const FoldedCommand& folded) {
     std::optional<int> best;
-    std::string title = text::folded(command.title);
-    if (containsAll(title, tokens_)) {
-      best = score(title, joined_);
+    if (containsAll(folded.title, tokens_)) {
+      best = score(folded.title, joined_);
     } else {
-      for (const auto& keyword : command.keywords) {
-        std::string folded = text::folded(keyword);
-        if (containsAll(folded, tokens_)) best = std::min(best.value_or(2), score(folded, joined_));
+      for (const auto& keyword : folded.keywords) {
+        if (containsAll(keyword, tokens_)) best = std::min(best.value_or(2), score(keyword, joined_));
       }
     }
     if (!best) return;
-    add(*best, 1, command.title, [&command] {
+    const LauncherCommand& command = *folded.command;
+    add(*best, 1, command.title, nullptr, [&command] {
       return LauncherResult{command.title, command.detail, command.symbol,
                             LauncherResult::Command{command.id, std::nullopt}};
     });
   }
 
-  std::vector<LauncherResult> top(std::size_t limit) {
-    const auto end = candidates_.begin() + static_cast<std::ptrdiff_t>(std::min(limit, candidates_.size()));
-    std::partial_sort(candidates_.begin(), end, candidates_.end(), rankedBefore);
+  std::vector<LauncherResult> top() const {
     std::vector<LauncherResult> rows;
-    for (auto it = candidates_.begin(); it != end; ++it) rows.push_back(it->makeRow());
+    for (const auto& candidate : best_) rows.push_back(candidate.makeRow());
     return rows;
   }
 
  private:
+  // Score, group, then title: all of the order but the rare tie between equal titles.
+  static int titleOrder(const Candidate& a, const Candidate& b) {
+    if (a.score != b.score) return a.score < b.score ? -1 : 1;
+    if (a.group != b.group) return a.group < b.group ? -1 : 1;
+    return a.key().compare(b.key());
+  }
+
   static bool rankedBefore(const Candidate& a, const Candidate& b) {
-    if (a.score != b.score) return a.score < b.score;
-    if (a.group != b.group) return a.group < b.group;
-    if (int order = text::localizedStandardCompare(a.title, b.title)) return order < 0;
+    if (int order = titleOrder(a, b)) return order < 0;
     const std::string idA = a.makeRow().stableID();
     const std::string idB = b.makeRow().stableID();
     if (idA != idB) return idA < idB;
     return a.order < b.order;
   }
 
-  void add(int rank, int group, std::string_view title, std::function<LauncherResult()> makeRow) {
-    candidates_.push_back({rank, group, candidates_.size(), title, std::move(makeRow)});
+  template <typename MakeRow>
+  void add(int rank, int group, std::string_view title, const std::string* titleKey, MakeRow makeRow) {
+    if (limit_ == 0) return;
+    Candidate candidate{rank, group, offered_++, title, titleKey, nullptr};
+    const bool full = best_.size() == limit_;
+    if (full && titleOrder(candidate, best_.back()) > 0) return;
+    candidate.makeRow = std::move(makeRow);
+    if (full && !rankedBefore(candidate, best_.back())) return;
+    best_.insert(std::upper_bound(best_.begin(), best_.end(), candidate, rankedBefore), std::move(candidate));
+    if (best_.size() > limit_) best_.pop_back();
   }
 
   std::vector<std::string> tokens_;
   std::string joined_;
-  std::vector<Candidate> candidates_;
+  std::uint64_t letters_;
+  std::size_t limit_;
+  std::size_t offered_ = 0;
+  std::vector<Candidate> best_;
 };
 
 LauncherResult typedPathRow(const std::string& path) {
@@ -141,7 +201,7 @@ LauncherResult typedPathRow(const std::string& path) {
 }  // namespace
 
 std::vector<LauncherResult> LauncherSearch::results(std::string_view query,
-                                                    const std::vector<ApplicationEntry>& applications,
+                                                    const ApplicationCatalog& applications,
                                                     const std::vector<std::string>& files,
                                                     const std::optional<std::string>& webEngine,
                                                     const ExistsTest& exists) {
@@ -171,25 +231,25 @@ std::vector<LauncherResult> LauncherSearch::results(std::string_view query,
              command.symbol, LauncherResult::Command{prefix.id, draft}}};
   }
 
-  Ranking ranking(text::words(text::folded(trimmed)));
-  std::unordered_set<std::string_view> seen(applications.size() + files.size());
-  for (const auto& app : applications) {
-    if (!seen.insert(app.path).second) continue;
-    ranking.offer(app.name, 0, app.name, [&app] {
+  Ranking ranking(text::words(text::folded(trimmed)), rowLimit);
+  for (const auto& entry : applications.entries()) {
+    const ApplicationEntry& app = entry.application;
+    ranking.offer(entry.foldedName, entry.letters, 0, app.name, &entry.titleKey, [&app] {
       return LauncherResult{app.name, "Open application", "app", LauncherResult::Application{app.path}};
     });
   }
-  for (const auto& command : LauncherCommand::all()) ranking.offerCommand(command);
-  seen.clear();
+  for (const auto& command : foldedCommands()) ranking.offerCommand(command);
+  std::unordered_set<std::string_view> seen(files.size());
   for (const auto& file : files) {
     if (!seen.insert(file).second || isDesktopEntryPath(file)) continue;
     std::string_view name = std::string_view(file).substr(file.rfind('/') + 1);
-    ranking.offer(name, 2, name, [&file, name] {
+    const std::string folded = text::folded(name);
+    ranking.offer(folded, ApplicationCatalog::letterMask(folded), 2, name, nullptr, [&file, name] {
       return LauncherResult{std::string(name), displayPath(paths::parent(file)), "doc", LauncherResult::File{file}};
     });
   }
 
-  std::vector<LauncherResult> rows = ranking.top(rowLimit);
+  std::vector<LauncherResult> rows = ranking.top();
   if (webEngine) {
     if (auto address = webURL(*webEngine, trimmed)) {
       if (rows.size() > rowLimit - 1) rows.resize(rowLimit - 1);
@@ -230,10 +290,8 @@ std::optional<std::string> LauncherSearch::webURL(std::string_view engine, std::
   }
   // Only unreserved characters stay literal, so "+", "&" and "#" reach the engine as typed.
   const std::string value(query);
-  gchar* escaped = g_uri_escape_string(value.c_str(), nullptr, FALSE);
-  std::string address = "https://" + std::string(host) + std::string(path) + "?q=" + escaped;
-  g_free(escaped);
-  return address;
+  g_autofree gchar* escaped = g_uri_escape_string(value.c_str(), nullptr, FALSE);
+  return "https://" + std::string(host) + std::string(path) + "?q=" + escaped;
 }
 
 std::string LauncherSearch::displayPath(std::string_view path) {

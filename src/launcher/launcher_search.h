@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "launcher/application_entry.h"
+#include "launcher/application_catalog.h"
 #include "launcher/launcher_result.h"
 
 namespace quorvel {
@@ -19,7 +19,7 @@ struct LauncherSearch {
   static constexpr std::string_view googleHost = "www.google.com";
   static constexpr std::string_view duckDuckGoHost = "duckduckgo.com";
 
-  static std::vector<LauncherResult> results(std::string_view query, const std::vector<ApplicationEntry>& applications,
+  static std::vector<LauncherResult> results(std::string_view query, const ApplicationCatalog& applications,
                                              const std::vector<std::string>& files,
                                              const std::optional<std::string>& webEngine,
                                              const ExistsTest& exists = fileExists);

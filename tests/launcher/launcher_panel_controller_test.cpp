@@ -45,12 +45,13 @@ class LauncherPanelControllerTest : public ::testing::Test {
  protected:
   LauncherPanelControllerTest() {
     std::ofstream(folder / "Budget.ods") << "x";
-    applications = {{"/apps/calendar.desktop", "Calendar"},
+    applications = std::vector<ApplicationEntry>{{"/apps/calendar.desktop", "Calendar"},
                     {"/apps/calculator.desktop", "Calculator"},
                     {"/apps/terminal.desktop", "Terminal"}};
     filenameSearch.changed = [this](const FilenameSearchSnapshot&) { controller->filenameSearchChanged(); };
     controller = std::make_unique<Controller>(
-        view, filenameSearch, actions, &dictation, applications, [this] { return webEngine; },
+        view, filenameSearch, actions, &dictation, [this]() -> const ApplicationCatalog& { return applications; },
+        [this] { return webEngine; },
         Controller::Shell{
             .hideWorkspace = nullptr,
             .showWorkspace = [this](const Request& request) { workspace.push_back(request); },
@@ -78,7 +79,7 @@ class LauncherPanelControllerTest : public ::testing::Test {
   std::set<std::string> missing;
   LauncherActions actions{scheduler, opening, [this](const std::string& path) { return !missing.contains(path); }};
   ScriptedDictation dictation;
-  std::vector<ApplicationEntry> applications;
+  ApplicationCatalog applications;
   std::optional<std::string> webEngine;
   RecordingView view;
   std::vector<Request> workspace;
@@ -184,6 +185,21 @@ TEST_F(LauncherPanelControllerTest, EveryEditAndEveryAnswerRendersOnce) {
   const int before = view.renders;
   queries.answer({"/home/u/cal notes.txt"});
   EXPECT_EQ(view.renders, before + 1);
+}
+
+TEST_F(LauncherPanelControllerTest, ApplicationsFoundLaterJoinTheShownRowsOnly) {
+  controller->showLauncher();
+  type("cal");
+  applications = std::vector<ApplicationEntry>{{"/apps/calendar.desktop", "Calendar"},
+                                               {"/apps/calcium.desktop", "Calcium"}};
+  const int before = view.renders;
+  controller->applicationsChanged();
+  EXPECT_EQ(view.titles(), (std::vector<std::string>{"Calcium", "Calendar"}));
+  EXPECT_EQ(view.renders, before + 1);
+
+  controller->dismissLauncher();
+  controller->applicationsChanged();
+  EXPECT_EQ(view.renders, before + 1) << "a hidden panel is not drawn";
 }
 
 TEST_F(LauncherPanelControllerTest, EmptyResultTextSaysWhy) {

@@ -39,10 +39,16 @@ class LauncherPanelDictationTest : public ::testing::Test {
   FilenameSearch filenameSearch{scheduler, queries.factory()};
   LauncherActions actions{scheduler, std::make_shared<testing::ScriptedOpening>(),
                           [](const std::string&) { return true; }};
-  std::vector<ApplicationEntry> applications{{"/apps/hello.desktop", "Hello There"}};
+  ApplicationCatalog applications{{{"/apps/hello.desktop", "Hello There"}}};
   testing::RecordingView view;
-  LauncherPanelController controller{view,         filenameSearch, actions, &dictation, applications,
-                                     [] { return std::nullopt; }, {},     {}};
+  LauncherPanelController controller{view,
+                                     filenameSearch,
+                                     actions,
+                                     &dictation,
+                                     [this]() -> const ApplicationCatalog& { return applications; },
+                                     [] { return std::nullopt; },
+                                     {},
+                                     {}};
 };
 
 TEST_F(LauncherPanelDictationTest, TheMicrophoneFollowsRecordingAndEscapeEndsItBeforeClosing) {

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
-#include "app/application_scan.h"
+#include "app/application_library.h"
 #include "app/gtk/desktop_appearance.h"
 #include "app/gtk/launcher_wiring.h"
 #include "app/gtk/setup_wiring.h"
@@ -81,7 +81,11 @@ void AppDelegate::applicationDidFinishLaunching() {
       .quit = [application = application_] { g_application_quit(G_APPLICATION(application)); },
   });
 
-  apps_ = scanApplications();
+  // Scanned off the main loop: the panel draws first, and the applications join its rows when found.
+  apps_.changed = [weak] {
+    if (auto self = weak.lock(); self && self->launcher_) self->launcher_->controller().applicationsChanged();
+  };
+  apps_.refresh();
 
   frontmost_ = std::make_unique<FrontmostApplicationWatch>([weak](const FrontmostApplication& application) {
     if (auto self = weak.lock()) self->keyboard_->observe(application);
@@ -152,7 +156,8 @@ void AppDelegate::makeLauncher() {
   options.auditing = auditing();
   options.searchFiles = !auditing() || auditSearchFixture().has_value();
   launcher_ = std::make_unique<LauncherWiring>(
-      filenameSearch_, launcherActions_, &launcherDictation_, apps_,
+      filenameSearch_, launcherActions_, &launcherDictation_,
+      [this]() -> const ApplicationCatalog& { return apps_.current(); },
       [this] { return preferences::launcherWebEngine(*webPreferences_); }, std::move(shell), options);
 }
 

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "app/application_library.h"
 #include "app/status_menu.h"
 #include "assistant/ai_service.h"
 #include "core/glib_scheduler.h"
 #include "core/preference_store.h"
-#include "launcher/application_entry.h"
 #include "launcher/filename_search.h"
 #include "launcher/launcher_actions.h"
 #include "launcher/launcher_panel_dictation_voice.h"
@@ -82,7 +82,6 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Wor
 
   bool auditing() const;
   bool hasArgument(const std::string& argument) const;
-  const std::vector<ApplicationEntry>& apps() const { return apps_; }
 
  private:
   GtkApplication* application_;
@@ -91,7 +90,7 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Wor
   std::unique_ptr<KeyboardBridge> keyboard_;
   std::unique_ptr<FrontmostApplicationWatch> frontmost_;
   std::unique_ptr<StatusMenu> status_;
-  std::vector<ApplicationEntry> apps_;
+  ApplicationLibrary apps_{scheduler_};
   std::shared_ptr<PreferenceStore> webPreferences_;
   std::shared_ptr<PreferenceStore> setupStore_;
   std::string root_;

@@ -5,11 +5,12 @@
 namespace quorvel {
 
 LauncherWiring::LauncherWiring(FilenameSearch& filenameSearch, LauncherActions& actions,
-                               LauncherPanelDictation* dictation, const std::vector<ApplicationEntry>& applications,
+                               LauncherPanelDictation* dictation, LauncherPanelController::Applications applications,
                                std::function<std::optional<std::string>()> webEngine,
                                LauncherPanelController::Shell shell, LauncherPanelController::Options options)
     : panel_(std::make_unique<LauncherPanel>()),
-      controller_(std::make_unique<LauncherPanelController>(*panel_, filenameSearch, actions, dictation, applications,
+      controller_(std::make_unique<LauncherPanelController>(*panel_, filenameSearch, actions, dictation,
+                                                            std::move(applications),
                                                             std::move(webEngine), std::move(shell), options)) {
   panel_->attach(controller_.get());
 }

@@ -19,7 +19,7 @@ class LauncherPanel;
 class LauncherWiring {
  public:
   LauncherWiring(FilenameSearch& filenameSearch, LauncherActions& actions, LauncherPanelDictation* dictation,
-                 const std::vector<ApplicationEntry>& applications,
+                 LauncherPanelController::Applications applications,
                  std::function<std::optional<std::string>()> webEngine, LauncherPanelController::Shell shell,
                  LauncherPanelController::Options options);
   ~LauncherWiring();
