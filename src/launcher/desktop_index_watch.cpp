@@ -59,10 +59,7 @@ DesktopIndexWatch::DesktopIndexWatch(Scheduler& scheduler) : scheduler_(schedule
 
 DesktopIndexWatch::~DesktopIndexWatch() {
   if (watch_) g_bus_unwatch_name(watch_);
-  if (settings_) {
-    g_signal_handlers_disconnect_by_data(settings_, this);
-    g_object_unref(settings_);
-  }
+  if (settings_) g_signal_handlers_disconnect_by_data(settings_.get(), this);
 }
 
 bool DesktopIndexWatch::covers(const std::vector<std::string>& scopes) const {
@@ -102,11 +99,11 @@ void DesktopIndexWatch::foldersRead(std::optional<std::vector<std::string>> fold
   folders_ = folders.value_or(std::vector<std::string>{});
   if (!folders || settings_) return;
   // The settings exist and are loaded by now: watching them costs the main loop nothing.
-  settings_ = g_settings_new(indexSettings);
+  settings_.reset(g_settings_new(indexSettings));
   void (*changed)(GSettings*, const gchar*, gpointer) = [](GSettings*, const gchar*, gpointer self) {
     static_cast<DesktopIndexWatch*>(self)->readFolders();
   };
-  g_signal_connect(settings_, (std::string("changed::") + foldersKey).c_str(), G_CALLBACK(changed), this);
+  g_signal_connect(settings_.get(), (std::string("changed::") + foldersKey).c_str(), G_CALLBACK(changed), this);
 }
 
 }  // namespace quorvel

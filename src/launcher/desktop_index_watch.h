@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/background_work.h"
+#include "core/glib_ptr.h"
 #include "core/scheduler.h"
 
 typedef struct _GSettings GSettings;
@@ -39,7 +40,7 @@ class DesktopIndexWatch {
   bool present_ = false;
   std::vector<std::string> folders_;
   unsigned watch_ = 0;
-  GSettings* settings_ = nullptr;  // watched for changes once the settings are known to exist
+  GObjectPtr<GSettings> settings_;  // watched for changes once the settings are known to exist
   LifetimeGuard guard_;
 };
 

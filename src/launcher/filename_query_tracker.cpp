@@ -3,6 +3,7 @@
 #include <gio/gio.h>
 #include <libtracker-sparql/tracker-sparql.h>
 
+#include "core/glib_ptr.h"
 #include "core/log.h"
 #include "launcher/filename_query_rules.h"
 
@@ -10,9 +11,8 @@ namespace quorvel {
 namespace {
 
 std::string ownedString(char* s) {
-  std::string out = s ? s : "";
-  g_free(s);
-  return out;
+  g_autofree char* owned = s;
+  return owned ? owned : "";
 }
 
 std::string message(const GError* error) { return error ? error->message : "unknown error"; }
@@ -99,7 +99,7 @@ bool TrackerFilenameQuery::start(std::vector<std::string> tokens, Completion com
   return worker_.start(
       [statement = statement(tokens, scopes_)](const CancellationToken& cancelled) {
         // The handler may run on the cancelling thread after this lookup returned: it holds its own reference.
-        std::shared_ptr<GCancellable> cancellable(g_cancellable_new(), g_object_unref);
+        std::shared_ptr<GCancellable> cancellable(g_cancellable_new(), GlibRelease<g_object_unref>{});
         auto registration = cancelled.onCancel([cancellable] { g_cancellable_cancel(cancellable.get()); });
         return lookUp(statement, cancellable.get());
       },

@@ -86,15 +86,14 @@ bool openDisplay() {
 
 int runApplication(Launch& launch, char* programName) {
   const bool busKnown = quorvel::sessionBusKnown();
-  GtkApplication* application = gtk_application_new(
+  g_autoptr(GtkApplication) application = gtk_application_new(
       quorvel::build::appIdentifier, busKnown ? G_APPLICATION_DEFAULT_FLAGS : G_APPLICATION_NON_UNIQUE);
   g_signal_connect(application, "startup", G_CALLBACK(onStartup), &launch);
   g_signal_connect(application, "activate", G_CALLBACK(onActivate), &launch);
   g_signal_connect(application, "shutdown", G_CALLBACK(onShutdown), &launch);
-  GSimpleAction* toggle = g_simple_action_new("toggle", nullptr);
+  g_autoptr(GSimpleAction) toggle = g_simple_action_new("toggle", nullptr);
   g_signal_connect(toggle, "activate", G_CALLBACK(onToggle), &launch);
   g_action_map_add_action(G_ACTION_MAP(application), G_ACTION(toggle));
-  g_object_unref(toggle);
   quorvel::addSelectedTextAction(G_ACTION_MAP(application), [&launch]() -> quorvel::AppDelegate* {
     return launch.launched ? launch.delegate.get() : nullptr;
   });
@@ -106,9 +105,7 @@ int runApplication(Launch& launch, char* programName) {
   }
   // The switches are ours, not GApplication's: it only sees the program name.
   char* applicationArguments[] = {programName, nullptr};
-  int status = g_application_run(G_APPLICATION(application), 1, applicationArguments);
-  g_object_unref(application);
-  return status;
+  return g_application_run(G_APPLICATION(application), 1, applicationArguments);
 }
 
 }  // namespace

@@ -49,11 +49,10 @@ void install() {
   const std::string css = std::string(sheet) +
                           ".quorvel-hint, .quorvel-empty, .quorvel-detail, .quorvel-kind, .quorvel-secondary "
                           "{ opacity: " + opacity + "; }\n";
-  GtkCssProvider* provider = gtk_css_provider_new();
+  g_autoptr(GtkCssProvider) provider = gtk_css_provider_new();
   gtk_css_provider_load_from_data(provider, css.c_str(), -1, nullptr);
   gtk_style_context_add_provider_for_screen(gdk_screen_get_default(), GTK_STYLE_PROVIDER(provider),
                                             GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
-  g_object_unref(provider);
 }
 
 void setAccent(const GdkRGBA& accent) {

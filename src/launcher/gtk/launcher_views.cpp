@@ -27,10 +27,8 @@ void roundedRectangle(cairo_t* cairo, double x, double y, double width, double h
 
 // File names need not be UTF-8: the label and the accessible name show the same repaired text.
 std::string displayable(const std::string& text) {
-  gchar* valid = g_utf8_make_valid(text.c_str(), static_cast<gssize>(text.size()));
-  std::string repaired(valid);
-  g_free(valid);
-  return repaired;
+  g_autofree gchar* valid = g_utf8_make_valid(text.c_str(), static_cast<gssize>(text.size()));
+  return valid;
 }
 
 void setSource(cairo_t* cairo, const GdkRGBA& color, double alpha) {
@@ -47,12 +45,11 @@ gboolean drawActionButton(GtkWidget* button, cairo_t* cairo, gpointer) {
     cairo_fill(cairo);
   }
   const auto* title = static_cast<const char*>(g_object_get_data(G_OBJECT(button), titleKey));
-  PangoLayout* layout = gtk_widget_create_pango_layout(button, title);
+  g_autoptr(PangoLayout) layout = gtk_widget_create_pango_layout(button, title);
   const GdkRGBA label = appearance::labelColor(button);
   setSource(cairo, label, label.alpha);
   cairo_move_to(cairo, 8, (height - 15) / 2);
   pango_cairo_show_layout(cairo, layout);
-  g_object_unref(layout);
   if (gtk_widget_has_visible_focus(button)) {
     const GdkRGBA focus = appearance::themeColor(button, "theme_selected_bg_color", {0.21, 0.52, 0.89, 1});
     roundedRectangle(cairo, 1, 1, width - 2, height - 2, 6);
@@ -71,12 +68,11 @@ gboolean drawPlaceholder(GtkWidget* field, cairo_t* cairo, gpointer) {
   int y = 0;
   gtk_entry_get_layout_offsets(GTK_ENTRY(field), &x, &y);
   const auto* placeholder = static_cast<const char*>(g_object_get_data(G_OBJECT(field), placeholderKey));
-  PangoLayout* layout = gtk_widget_create_pango_layout(field, placeholder);
+  g_autoptr(PangoLayout) layout = gtk_widget_create_pango_layout(field, placeholder);
   const GdkRGBA color = appearance::secondaryLabelColor(field);
   setSource(cairo, color, color.alpha);
   cairo_move_to(cairo, x, y);
   pango_cairo_show_layout(cairo, layout);
-  g_object_unref(layout);
   return FALSE;
 }
 
@@ -87,35 +83,25 @@ GIcon* ownIcon(const LauncherResult& result, LauncherIconCache& icons) {
     return icon ? G_ICON(g_object_ref(icon)) : nullptr;
   }
   if (const auto* file = std::get_if<LauncherResult::File>(&result.destination)) {
-    GFile* location = g_file_new_for_path(file->path.c_str());
-    GFileInfo* info =
+    g_autoptr(GFile) location = g_file_new_for_path(file->path.c_str());
+    g_autoptr(GFileInfo) info =
         g_file_query_info(location, G_FILE_ATTRIBUTE_STANDARD_ICON, G_FILE_QUERY_INFO_NONE, nullptr, nullptr);
-    g_object_unref(location);
-    if (!info) return nullptr;
-    GIcon* icon = g_file_info_get_icon(info);
-    if (icon) g_object_ref(icon);
-    g_object_unref(info);
-    return icon;
+    GIcon* icon = info ? g_file_info_get_icon(info) : nullptr;
+    return icon ? G_ICON(g_object_ref(icon)) : nullptr;
   }
   return nullptr;
 }
 
 }  // namespace
 
-LauncherIconCache::~LauncherIconCache() {
-  for (auto& [path, icon] : icons_)
-    if (icon) g_object_unref(icon);
-}
-
 GIcon* LauncherIconCache::applicationIcon(const std::string& desktopEntry) {
-  if (auto known = icons_.find(desktopEntry); known != icons_.end()) return known->second;
+  if (auto known = icons_.find(desktopEntry); known != icons_.end()) return known->second.get();
   GIcon* icon = nullptr;
-  if (GDesktopAppInfo* info = g_desktop_app_info_new_from_filename(desktopEntry.c_str())) {
+  if (g_autoptr(GDesktopAppInfo) info = g_desktop_app_info_new_from_filename(desktopEntry.c_str())) {
     icon = g_app_info_get_icon(G_APP_INFO(info));
     if (icon) g_object_ref(icon);
-    g_object_unref(info);
   }
-  icons_.emplace(desktopEntry, icon);
+  icons_.emplace(desktopEntry, GObjectPtr<GIcon>(icon));
   return icon;
 }
 
@@ -202,10 +188,9 @@ GtkWidget* makeActionButton(const std::string& title) {
   g_object_set_data_full(G_OBJECT(button), titleKey, g_strdup(title.c_str()), g_free);
   setAccessibleName(button, title);
   // Intrinsic size: the title in the 12-point font plus 8 points each side, 28 tall.
-  PangoLayout* layout = gtk_widget_create_pango_layout(button, title.c_str());
+  g_autoptr(PangoLayout) layout = gtk_widget_create_pango_layout(button, title.c_str());
   int width = 0;
   pango_layout_get_pixel_size(layout, &width, nullptr);
-  g_object_unref(layout);
   gtk_widget_set_size_request(button, width + 16, 28);
   g_signal_connect(button, "draw", G_CALLBACK(drawActionButton), nullptr);
   return button;
@@ -220,9 +205,8 @@ GtkWidget* makeResultCell(const LauncherResult& result, LauncherIconCache& icons
   atk_object_set_description(gtk_widget_get_accessible(row), detailText.c_str());
 
   GtkWidget* glyph = gtk_image_new();
-  if (GIcon* icon = ownIcon(result, icons)) {
+  if (g_autoptr(GIcon) icon = ownIcon(result, icons)) {
     gtk_image_set_from_gicon(GTK_IMAGE(glyph), icon, GTK_ICON_SIZE_DND);
-    g_object_unref(icon);
   } else {
     gtk_image_set_from_icon_name(GTK_IMAGE(glyph), iconNameForSymbol(result.symbol).c_str(), GTK_ICON_SIZE_DND);
   }

@@ -6,6 +6,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "core/glib_ptr.h"
 #include "launcher/launcher_panel_layout.h"
 #include "launcher/launcher_result.h"
 
@@ -37,20 +38,16 @@ class LauncherSurface {
   std::optional<GdkRGBA> lineColor_;
 };
 
-// Application icons, read once per desktop entry: the application list never changes while the program
-// runs, and parsing entries on every keystroke would show.
+// Application icons, read once per desktop entry: parsing entries on every keystroke would show. An entry
+// rewritten in place keeps the icon first read until the program restarts.
 class LauncherIconCache {
  public:
-  LauncherIconCache() = default;
-  ~LauncherIconCache();
-  LauncherIconCache(const LauncherIconCache&) = delete;
-  LauncherIconCache& operator=(const LauncherIconCache&) = delete;
 
   // Borrowed; null when the entry names no icon.
   GIcon* applicationIcon(const std::string& desktopEntry);
 
  private:
-  std::unordered_map<std::string, GIcon*> icons_;
+  std::unordered_map<std::string, GObjectPtr<GIcon>> icons_;
 };
 
 namespace launcher_views {

@@ -3,18 +3,18 @@
 # Usage: with_tracker.sh TEST-PROGRAM [ARGS...]
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
+source "$here/../../e2e/process_cleanup.sh"
 
 if [ -z "${QUORVEL_TRACKER_SESSION:-}" ]; then
   # The miner never indexes under /tmp, so the private home lives in /var/tmp.
   work=$(mktemp -d /var/tmp/quorvel-filename-search-XXXXXX)
-  trap 'rm -rf "$work"' EXIT
+  remove_on_exit "$work"
   export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_CACHE_HOME="$work/home/.cache" \
     XDG_DATA_HOME="$work/home/.local/share" XDG_RUNTIME_DIR="$work/runtime" GSETTINGS_BACKEND=keyfile \
     QUORVEL_TRACKER_SESSION=1 FILENAME_SEARCH_FIXTURE="$work/home/indexed"
   mkdir -p "$HOME" "$XDG_CACHE_HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
-  status=0
-  dbus-run-session --config-file="$here/session-bus.conf" -- "$0" "$@" || status=$?
-  exit $status
+  run_in_background dbus-run-session --config-file="$here/session-bus.conf" -- "$0" "$@"
+  exit
 fi
 
 fixture=$FILENAME_SEARCH_FIXTURE
@@ -32,7 +32,7 @@ gsettings set $settings enable-monitors false
 
 /usr/libexec/tracker-miner-fs-3 >"$XDG_CACHE_HOME/miner.log" 2>&1 &
 miner=$!
-trap 'kill "$miner" 2>/dev/null || true; wait "$miner" 2>/dev/null || true' EXIT
+stop_on_exit "$miner"
 
 # Indexed when every entry of the fixture (its folder included) is in the index; bounded wait.
 expected=$(find "$fixture" | wc -l)

@@ -14,20 +14,8 @@ test_binary=$1
 shift
 fixtures=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 root=$(mktemp -d "${TMPDIR:-/tmp}/quorvel-opening-XXXXXX")
-session_pid=
-
-stop() {
-  if [[ -n $session_pid ]]; then
-    # The session's bus daemon and the test, then the session runner itself.
-    local children
-    children=$(ps -o pid= --ppid "$session_pid" || true)
-    kill $children "$session_pid" 2>/dev/null || true
-    wait "$session_pid" 2>/dev/null || true
-  fi
-  rm -rf "$root"
-}
-trap stop EXIT
-trap 'exit 130' INT TERM
+source "$fixtures/../../e2e/process_cleanup.sh"
+remove_on_exit "$root"
 
 unset XDG_CURRENT_DESKTOP XDG_SESSION_DESKTOP DESKTOP_SESSION GIO_USE_PORTALS BROWSER DISPLAY WAYLAND_DISPLAY \
   DBUS_SESSION_BUS_ADDRESS
@@ -48,9 +36,4 @@ if [[ -z $folder_handler ]]; then
 fi
 update-mime-database "$root/data/mime"
 
-dbus-run-session --config-file="$fixtures/session-bus.conf" -- "$test_binary" "$@" &
-session_pid=$!
-status=0
-wait "$session_pid" || status=$?
-session_pid=
-exit "$status"
+run_in_background dbus-run-session --config-file="$fixtures/session-bus.conf" -- "$test_binary" "$@"
