@@ -14,6 +14,7 @@
 namespace quorvel {
 
 struct PreferenceObservation::Observer {
+  Observer(Scheduler& on, std::function<void()> call) : scheduler(on), changed(std::move(call)) {}
   Scheduler& scheduler;
   std::function<void()> changed;
 };
