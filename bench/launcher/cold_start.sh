@@ -12,6 +12,7 @@ quorvel=$(realpath -s "${1:-$here/../../build/Quorvel/bin/quorvel}")
 runs=${2:-10}
 root=$(mktemp -d "${TMPDIR:-/tmp}/quorvel-cold-start-XXXXXX")
 source "$here/../../tests/e2e/process_cleanup.sh"
+remove_on_exit "$root"
 
 c++ -std=c++20 -O2 -o "$root/cold_start" "$here/cold_start.cpp" -lX11 -lXdamage
 
@@ -47,10 +48,8 @@ status=0
 for entries in ${COLD_START_ENTRIES:-1000 10000}; do
   generate_entries "$entries"
   echo "$entries generated desktop entries; load average: $(cut -d' ' -f1-3 /proc/loadavg)"
-  "$here/../../tests/e2e/with_xvfb.sh" dbus-run-session -- "$root/cold_start" "$runs" "${launchers[@]}" &
-  runner_pid=$!
-  wait "$runner_pid" || status=$?
-  runner_pid=
+  run_in_background "$here/../../tests/e2e/with_xvfb.sh" dbus-run-session -- "$root/cold_start" "$runs" \
+    "${launchers[@]}" || status=$?
   echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"
   [ "$status" -eq 0 ] || break
 done

@@ -13,15 +13,18 @@ counts=("${@:3}")
 [[ ${#counts[@]} -gt 0 ]] || counts=(1000 10000)
 root=$(mktemp -d "${TMPDIR:-/tmp}/quorvel-latency-XXXXXX")
 source "$here/../../tests/e2e/process_cleanup.sh"
+remove_on_exit "$root"
 
 load_pids=()
 stop_load() {
   local pid
   for pid in "${load_pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  for pid in "${load_pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+  for pid in "${load_pids[@]}"; do
+    wait "$pid" 2>/dev/null || true
+    forget_on_exit "$pid"
+  done
   load_pids=()
 }
-trap 'stop_load; stop' EXIT
 
 c++ -std=c++20 -O2 -o "$root/panel_latency" "$here/panel_latency.cpp" -lX11 -lXtst -lXdamage
 
@@ -43,25 +46,19 @@ prepare() {
   printf '{"native.setupCompleted.v1": true}\n' >"$case_root/config/app.quorvel.Quorvel/app.quorvel.Quorvel.json"
 }
 
+# Runs in the background, so its environment stays its own.
 measure() {
   local case_root=$1
-  (
-    export HOME="$case_root/home" XDG_DATA_HOME="$case_root/data" XDG_DATA_DIRS="$case_root/system-data:/usr/share" \
-      XDG_CONFIG_HOME="$case_root/config" XDG_CACHE_HOME="$case_root/cache" XDG_RUNTIME_DIR="$case_root/runtime" \
-      GSETTINGS_BACKEND=memory HALVANE_AUDIT_SEARCH_FIXTURE="$case_root/fixture"
-    exec "$here/../../tests/e2e/with_xvfb.sh" dbus-run-session -- bash -c '
-      "$1" >"$2/quorvel.log" 2>&1 &
-      app=$!
-      "$3/panel_latency" "$4"
-      status=$?
-      kill "$app"; wait "$app" 2>/dev/null
-      exit $status' bench "$quorvel" "$case_root" "$root" "$presses"
-  ) &
-  runner_pid=$!
-  local status=0
-  wait "$runner_pid" || status=$?
-  runner_pid=
-  return "$status"
+  export HOME="$case_root/home" XDG_DATA_HOME="$case_root/data" XDG_DATA_DIRS="$case_root/system-data:/usr/share" \
+    XDG_CONFIG_HOME="$case_root/config" XDG_CACHE_HOME="$case_root/cache" XDG_RUNTIME_DIR="$case_root/runtime" \
+    GSETTINGS_BACKEND=memory HALVANE_AUDIT_SEARCH_FIXTURE="$case_root/fixture"
+  exec "$here/../../tests/e2e/with_xvfb.sh" dbus-run-session -- bash -c '
+    "$1" >"$2/quorvel.log" 2>&1 &
+    app=$!
+    "$3/panel_latency" "$4"
+    status=$?
+    kill "$app"; wait "$app" 2>/dev/null
+    exit $status' bench "$quorvel" "$case_root" "$root" "$presses"
 }
 
 cores=$(nproc)
@@ -74,10 +71,11 @@ for count in "${counts[@]}"; do
       for ((i = 0; i < cores; i++)); do
         bash -c 'while :; do :; done' &
         load_pids+=($!)
+        stop_on_exit "$!"
       done
     fi
     echo "== $count desktop entries, $load ($cores cores; load average before: $(cut -d' ' -f1-3 /proc/loadavg))"
-    measure "$case_root" || status=$?
+    run_in_background measure "$case_root" || status=$?
     echo "   load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
     stop_load
   done
