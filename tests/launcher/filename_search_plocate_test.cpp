@@ -24,10 +24,7 @@ using ::testing::Optional;
 using ::testing::UnorderedElementsAreArray;
 using namespace std::chrono_literals;
 
-void touch(const fs::path& file) {
-  fs::create_directories(file.parent_path());
-  std::ofstream(file) << "x";
-}
+using testing::touch;
 
 // Dates the database's writing, which is what the backend judges freshness by.
 void markWritten(const fs::path& database, timespec written) {

@@ -31,10 +31,7 @@ using ::testing::IsEmpty;
 using ::testing::UnorderedElementsAre;
 using namespace std::chrono_literals;
 
-void touch(const fs::path& file) {
-  fs::create_directories(file.parent_path());
-  std::ofstream(file) << "x";
-}
+using testing::touch;
 
 class WalkFilenameQueryTest : public ::testing::Test {
  protected:

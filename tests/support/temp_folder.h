@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace quorvel::testing {
@@ -26,6 +27,12 @@ class TempFolder {
  private:
   std::filesystem::path path_;
 };
+
+// A small file at the path, with the folders above it.
+inline void touch(const std::filesystem::path& file) {
+  std::filesystem::create_directories(file.parent_path());
+  std::ofstream(file) << "x";
+}
 
 // Sets an environment variable for the scope, restoring the old value afterwards.
 class ScopedEnv {
