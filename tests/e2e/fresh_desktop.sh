@@ -1,6 +1,6 @@
 # Sourced by the end-to-end runners: a throw-away home and data folders under $root (removed on exit,
-# with every process below the runner), and run_on_private_desktop to start the runner on a private X
-# server and session bus and wait for it.
+# with every process below the runner), and run_on_private_desktop (run_on_private_wayland_desktop) to
+# start the runner on a private X server (headless sway) and session bus and wait for it.
 # Usage: source fresh_desktop.sh NAME
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 root=$(mktemp -d "${TMPDIR:-/tmp}/quorvel-$1-XXXXXX")
@@ -24,4 +24,26 @@ mark_setup_finished() {
 
 run_on_private_desktop() {
   run_in_background "$here/with_xvfb.sh" dbus-run-session -- "$@"
+}
+
+# sway refuses to run as root: as root, the Wayland session runs as this unprivileged user (made when
+# missing), which is handed $root; as anyone else it runs as the caller.
+test_user=quorvel-test
+
+run_on_private_wayland_desktop() {
+  if ((EUID)); then
+    run_in_background "$here/with_sway.sh" dbus-run-session -- "$@"
+    return
+  fi
+  id -u "$test_user" >/dev/null 2>&1 ||
+    useradd --system --no-create-home --shell /usr/sbin/nologin "$test_user" 2>/dev/null || id -u "$test_user" >/dev/null
+  chown -R "$test_user:" "$root"
+  local needed
+  for needed in "$@"; do
+    if [[ $needed == /* ]] && ! runuser -u "$test_user" -- test -r "$needed"; then
+      echo "the test user $test_user cannot read $needed: build in a folder others can read" >&2
+      return 1
+    fi
+  done
+  run_in_background runuser -u "$test_user" -- env HOME="$HOME" "$here/with_sway.sh" dbus-run-session -- "$@"
 }

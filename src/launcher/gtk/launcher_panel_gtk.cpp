@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "launcher/gtk/launcher_appearance.h"
+#include "launcher/gtk/panel_layer_surface.h"
 #include "launcher/launcher_command.h"
 #include "launcher/symbol_icons.h"
 
@@ -149,6 +150,7 @@ LauncherPanel::LauncherPanel() {
   gtk_widget_hide(resultScroll_);
   gtk_window_set_default_size(GTK_WINDOW(window_), LauncherLayout::panelWidth, initial.height);
 
+  layered_ = panel_layer_surface::adopt(GTK_WINDOW(window_));
   gtk_widget_realize(window_);
   trackFocus();
 }
@@ -201,12 +203,11 @@ bool LauncherPanel::isKey() const {
 }
 
 void LauncherPanel::present() {
-  GdkDisplay* display = gtk_widget_get_display(window_);
-  if (GdkMonitor* monitor = pointerMonitor(display)) {
+  if (GdkMonitor* monitor = panelMonitor()) {
     int height = 0;
     gtk_widget_get_size_request(surface_.widget(), nullptr, &height);
-    const ScreenRect place = launcher_placement::shown(workArea(monitor), height);
-    gtk_window_move(GTK_WINDOW(window_), place.x, place.y);
+    const ScreenRect area = workArea(monitor);
+    moveTo(area, launcher_placement::shown(area, height));
   }
   gtk_widget_show(window_);
   // A server timestamp lets the panel take the focus also when asked from another process.
@@ -276,9 +277,32 @@ void LauncherPanel::applyLayout(const LauncherLayout& layout) {
   GdkMonitor* monitor = gdk_display_get_monitor_at_window(display, gtk_widget_get_window(window_));
   if (!monitor) return;
   ScreenRect panel{0, 0, LauncherLayout::panelWidth, layout.height};
-  gtk_window_get_position(GTK_WINDOW(window_), &panel.x, &panel.y);
-  const ScreenRect inside = launcher_placement::grown(workArea(monitor), panel);
-  if (inside.y != panel.y) gtk_window_move(GTK_WINDOW(window_), inside.x, inside.y);
+  if (layered_) {
+    panel.y = placedTop_;
+  } else {
+    gtk_window_get_position(GTK_WINDOW(window_), &panel.x, &panel.y);
+  }
+  const ScreenRect area = workArea(monitor);
+  const ScreenRect inside = launcher_placement::grown(area, panel);
+  if (inside.y != panel.y) moveTo(area, inside);
+}
+
+GdkMonitor* LauncherPanel::panelMonitor() const {
+  GdkDisplay* display = gtk_widget_get_display(window_);
+  if (!layered_) return pointerMonitor(display);
+  // A Wayland client knows no pointer position: the compositor puts the surface on the output with
+  // the focus, and the output it was last shown on stands in for that one.
+  GdkMonitor* shownOn = gdk_display_get_monitor_at_window(display, gtk_widget_get_window(window_));
+  return shownOn ? shownOn : pointerMonitor(display);
+}
+
+void LauncherPanel::moveTo(const ScreenRect& area, const ScreenRect& place) {
+  if (layered_) {
+    placedTop_ = place.y;
+    panel_layer_surface::place(GTK_WINDOW(window_), area, place);
+  } else {
+    gtk_window_move(GTK_WINDOW(window_), place.x, place.y);
+  }
 }
 
 std::optional<std::size_t> LauncherPanel::selectedRow() const {
@@ -352,7 +376,8 @@ bool LauncherPanel::onBackground(double x, double y) const {
 
 gboolean LauncherPanel::onButtonPress(GtkWidget* widget, GdkEventButton* event, gpointer data) {
   auto* self = static_cast<LauncherPanel*>(data);
-  if (event->type != GDK_BUTTON_PRESS || event->button != GDK_BUTTON_PRIMARY) return FALSE;
+  // A layer surface stays where it is placed.
+  if (self->layered_ || event->type != GDK_BUTTON_PRESS || event->button != GDK_BUTTON_PRIMARY) return FALSE;
   // Presses reach the window also from the controls (the list's clicks, say): only the card's own
   // background moves the panel.
   int originX = 0;

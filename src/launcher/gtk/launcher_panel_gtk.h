@@ -10,7 +10,8 @@
 
 namespace quorvel {
 
-// The launcher panel in GTK: a borderless floating window holding the card, the search field, the
+// The launcher panel in GTK: a borderless floating window (a layer surface where the Wayland compositor
+// offers one) holding the card, the search field, the
 // microphone and Settings buttons, the quick strip, the result list, the empty line and the hint.
 // Built once and then only shown and hidden. Its keys, clicks and focus changes go to the controller.
 class LauncherPanel final : public LauncherPanelView {
@@ -41,6 +42,10 @@ class LauncherPanel final : public LauncherPanelView {
 
  private:
   void applyLayout(const LauncherLayout& layout);
+  // The monitor the panel is placed on when shown.
+  GdkMonitor* panelMonitor() const;
+  // Puts the panel's top-left corner at `place` on the monitor whose work area is `area`.
+  void moveTo(const ScreenRect& area, const ScreenRect& place);
   LauncherKeyPress::Focus keyFocus() const;
   // The point (in window coordinates) is on the card itself, not on one of its controls.
   bool onBackground(double x, double y) const;
@@ -81,6 +86,9 @@ class LauncherPanel final : public LauncherPanelView {
   bool rendering_ = false;
   // On X11 the panel follows the server's focus events itself (see onX11Event).
   bool x11_ = false;
+  // A layer surface is placed through its margins; the top it was given stands in for its position.
+  bool layered_ = false;
+  int placedTop_ = 0;
   bool key_ = false;
   int xinputOpcode_ = -1;
   guint resignSource_ = 0;
