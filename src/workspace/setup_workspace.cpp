@@ -45,7 +45,10 @@ void SetupWorkspace::receive(const PageMessage& message) {
     if (value.is_number_integer() && value.get<long long>() >= 0 && value.get<long long>() <= lastStep)
       step_ = value.get<int>();
   } else if (action == "retry") {
-    setShortcutAvailable(retryShortcut && retryShortcut());
+    setShortcutPath(retryShortcut && retryShortcut() ? ShortcutPath::grab : ShortcutPath::none);
+  } else if (action == "copyLine") {
+    // Only the line shown: the page names nothing that lands on the clipboard.
+    if (compositorLine && copyText) copyText(compositorLine->line);
   } else if (action == "appearance") {
     if (value == "system" || value == "light" || value == "dark") {
       preferences::setAppearance(preferences_, value.get<std::string>());
@@ -78,12 +81,18 @@ void SetupWorkspace::finish(const std::function<void()>& then) {
 
 void SetupWorkspace::configure() {
   if (!loaded_) return;
-  const nlohmann::ordered_json config = {
-      {"shortcut", shortcutAvailable_},
+  static constexpr const char* pathNames[] = {"grab", "portal", "none"};
+  nlohmann::ordered_json config = {
+      {"shortcut", shortcutPath_ != ShortcutPath::none},
+      {"shortcutPath", pathNames[static_cast<int>(shortcutPath_)]},
       {"mode", preferences::appearance(preferences_)},
       {"palette", NativePalette::selected(preferences_, palettes_).id},
       {"language", preferences::speechLanguage(preferences_)},
   };
+  if (compositorLine) {
+    config["compositorLine"] = {
+        {"compositor", compositorLine->compositor}, {"line", compositorLine->line}, {"file", compositorLine->file}};
+  }
   run("window.setupConfig(" + config.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + ")");
 }
 
@@ -94,8 +103,8 @@ void SetupWorkspace::reportDesktopShortcut(const std::string& result) {
   run("window.setupDesktopShortcut(" + state.dump() + ")");
 }
 
-void SetupWorkspace::setShortcutAvailable(bool available) {
-  shortcutAvailable_ = available;
+void SetupWorkspace::setShortcutPath(ShortcutPath path) {
+  shortcutPath_ = path;
   configure();
 }
 

@@ -2,11 +2,13 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/native_palette.h"
 #include "bridge/page_message.h"
+#include "launcher/compositor_shortcut_line.h"
 #include "workspace/setup_progress.h"
 #include "workspace/workspace_owner.h"
 
@@ -18,6 +20,10 @@ namespace quorvel {
 class SetupWorkspace {
  public:
   static constexpr int lastStep = 4;
+
+  // How Shift+Space reaches Quorvel: held by Quorvel itself (X11), bound through the desktop portal,
+  // or not at all, where the desktop's own shortcut settings stand in.
+  enum class ShortcutPath { grab, portal, none };
 
   // `preferences` holds the appearance, palette and speech language; `pageAddress` is the file
   // address of the guide's page, the only one it may load and hear from.
@@ -35,6 +41,10 @@ class SetupWorkspace {
   // one Quorvel can add, and adding it with the user's consent ("added", "present" or "failed").
   std::function<bool()> desktopShortcutAvailable;
   std::function<std::string()> addDesktopShortcut;
+  // The compositor's own line for the shortcut, shown with a Copy button where nothing else binds it.
+  std::optional<CompositorShortcutLine> compositorLine;
+  // Puts text on the clipboard.
+  std::function<void(const std::string&)> copyText;
 
   // The page's view; borrowed, and set before it can send anything.
   void setPage(WorkspacePage* page) { page_ = page; }
@@ -49,7 +59,7 @@ class SetupWorkspace {
   void shortcutPressed();
   void advance();
   void goBack();
-  void setShortcutAvailable(bool available);
+  void setShortcutPath(ShortcutPath path);
 
   int step() const { return step_; }
   bool loaded() const { return loaded_; }
@@ -70,7 +80,7 @@ class SetupWorkspace {
   bool loaded_ = false;
   bool pendingShortcut_ = false;
   bool completed_ = false;
-  bool shortcutAvailable_ = false;
+  ShortcutPath shortcutPath_ = ShortcutPath::none;
 };
 
 // The guide page's file address: Resources/Setup/index.html beside the program.

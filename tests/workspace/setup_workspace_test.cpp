@@ -80,14 +80,14 @@ TEST_F(SetupWorkspaceTest, DevicesFinishesToo) {
 TEST_F(SetupWorkspaceTest, ConfigurationWaitsForReadyAndAPressBeforeItIsDeliveredOnce) {
   setup.shortcutPressed();
   setup.shortcutPressed();
-  setup.setShortcutAvailable(true);
+  setup.setShortcutPath(SetupWorkspace::ShortcutPath::grab);
   setup.advance();
   EXPECT_TRUE(page.scripts.empty());
 
   send("ready");
   EXPECT_EQ(page.scripts,
             (std::vector<std::string>{
-                R"(window.setupConfig({"shortcut":true,"mode":"system","palette":"violet","language":"en-US"}))",
+                R"(window.setupConfig({"shortcut":true,"shortcutPath":"grab","mode":"system","palette":"violet","language":"en-US"}))",
                 "window.setupShortcut()"}));
   page.scripts.clear();
   send("ready");
@@ -124,7 +124,7 @@ TEST_F(SetupWorkspaceTest, ChoicesAreStoredAndApplied) {
 
   send("ready");
   EXPECT_EQ(page.scripts.back(),
-            R"(window.setupConfig({"shortcut":false,"mode":"dark","palette":"ocean","language":"zh-CN"}))");
+            R"(window.setupConfig({"shortcut":false,"shortcutPath":"none","mode":"dark","palette":"ocean","language":"zh-CN"}))");
 }
 
 TEST_F(SetupWorkspaceTest, PaletteWithoutStoredModeAppliesSystem) {
@@ -141,6 +141,21 @@ TEST_F(SetupWorkspaceTest, RetryReportsTheNewStatus) {
   ASSERT_EQ(page.scripts.size(), 3u);
   EXPECT_NE(page.scripts[1].find(R"("shortcut":false)"), std::string::npos);
   EXPECT_NE(page.scripts[2].find(R"("shortcut":true)"), std::string::npos);
+}
+
+TEST_F(SetupWorkspaceTest, ThePortalPathAndTheCompositorLineReachThePageAndOnlyTheLineIsCopied) {
+  std::vector<std::string> copied;
+  setup.copyText = [&](const std::string& text) { copied.push_back(text); };
+  send("copyLine");  // no line to copy
+  setup.compositorLine = CompositorShortcutLine{"sway", "bindsym Shift+space exec quorvel --toggle", "~/.config/sway/config"};
+  setup.setShortcutPath(SetupWorkspace::ShortcutPath::portal);
+  send("ready");
+  EXPECT_EQ(page.scripts.back(),
+            R"(window.setupConfig({"shortcut":true,"shortcutPath":"portal","mode":"system","palette":"violet",)"
+            R"("language":"en-US","compositorLine":{"compositor":"sway","line":"bindsym Shift+space exec quorvel --toggle",)"
+            R"("file":"~/.config/sway/config"}}))");
+  send("copyLine", "rm -rf ~");
+  EXPECT_EQ(copied, (std::vector<std::string>{"bindsym Shift+space exec quorvel --toggle"}));
 }
 
 TEST_F(SetupWorkspaceTest, DesktopShortcutOfferedAndAddedOnlyWhereAvailable) {

@@ -68,6 +68,20 @@ describe('setup guide', () => {
     expect(posts.map((p) => p.action)).toEqual(['retry']);
   });
 
+  it('reads the shortcut path and the compositor line, and copies only when there is a line', () => {
+    const { posts, controller } = recorded();
+    controller.copyLine();
+    const line = { compositor: 'sway', line: 'bindsym Shift+space exec quorvel --toggle', file: '~/.config/sway/config' };
+    controller.configure({ shortcut: false, shortcutPath: 'none', compositorLine: line });
+    expect(controller.state.config).toMatchObject({ shortcutPath: 'none', compositorLine: line });
+    // Broken fields keep what was known.
+    controller.configure({ shortcutPath: 'grabbed', compositorLine: { compositor: 'sway', line: 7 } });
+    expect(controller.state.config).toMatchObject({ shortcutPath: 'none', compositorLine: line });
+    controller.copyLine();
+    expect(controller.state.lineCopied).toBe(true);
+    expect(posts).toEqual([{ action: 'copyLine' }]);
+  });
+
   it('offers the desktop shortcut only when the application can add it, and once', () => {
     const { posts, controller } = recorded();
     controller.addDesktopShortcut();

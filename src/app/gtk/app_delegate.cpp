@@ -11,6 +11,7 @@
 #include "app/gtk/desktop_appearance.h"
 #include "app/gtk/launcher_wiring.h"
 #include "app/gtk/setup_wiring.h"
+#include "app/gtk/wayland_globals.h"
 #include "app/gtk/workspace_wiring.h"
 #include "app/native_palette.h"
 #include "app/preferences.h"
@@ -31,6 +32,21 @@
 #include "workspace/workspace_bridge.h"
 
 namespace quorvel {
+namespace {
+
+// slurp and grim need the compositor's layer shell and screen copying (wlroots compositors), and must
+// be installed; elsewhere on Wayland the desktop portal captures.
+bool wlrootsCaptureAvailable() {
+  const auto globals = waylandGlobals();
+  if (!globals.contains("zwlr_screencopy_manager_v1") || !globals.contains("zwlr_layer_shell_v1")) return false;
+  g_autofree gchar* slurp = g_find_program_in_path("slurp");
+  g_autofree gchar* grim = g_find_program_in_path("grim");
+  if (slurp && grim) return true;
+  logLine("slurp or grim is missing: region capture goes through the desktop portal");
+  return false;
+}
+
+}  // namespace
 
 AppDelegate::AppDelegate(GtkApplication* application, std::vector<std::string> arguments)
     : application_(application),
@@ -54,7 +70,8 @@ AppDelegate::AppDelegate(GtkApplication* application, std::vector<std::string> a
                                                          makeDesktopVoiceRecognition(scheduler_),
                                                          std::make_shared<RegionCapture>(
                                                              scheduler_, RegionCapture::alwaysAllowed,
-                                                             RegionCapture::alwaysAllowed, RegionCapture::toolForSession()))) {}
+                                                             RegionCapture::alwaysAllowed,
+                                                             RegionCapture::toolForSession(wlrootsCaptureAvailable())))) {}
 
 AppDelegate::~AppDelegate() = default;
 
@@ -115,7 +132,8 @@ void AppDelegate::applicationDidFinishLaunching() {
   // The launcher's key handler comes with its panel.
   if (!auditing()) {
     shortcut_ = registerShortcut();
-    if (shortcut_->status() != 0) status_->showShortcutWarning();
+    // The portal's answer comes later and warns itself when it binds nothing.
+    if (shortcut_->status() != 0 && !portalShortcut_) status_->showShortcutWarning();
   }
 
   // The desktop's preference is watched from here on; a change recolours what follows the system.
@@ -269,7 +287,30 @@ std::unique_ptr<GlobalShortcut> AppDelegate::registerShortcut() {
     if (auto self = weak.lock()) self->toggleLauncher();
   });
   if (shortcut->status() != 0) logLine("Shift+Space not registered, status " + std::to_string(shortcut->status()));
+  if (shortcut->status() == GlobalShortcut::notOnX11 && !portalBound_) bindThroughPortal();
   return shortcut;
+}
+
+void AppDelegate::bindThroughPortal() {
+  std::weak_ptr<AppDelegate> weak = weak_from_this();
+  portalShortcut_ = std::make_unique<PortalGlobalShortcut>(
+      [weak] {
+        if (auto self = weak.lock()) self->toggleLauncher();
+      },
+      [weak](PortalGlobalShortcut::Outcome outcome) {
+        auto self = weak.lock();
+        if (!self) return;
+        self->portalBound_ = outcome == PortalGlobalShortcut::Outcome::bound;
+        logLine(self->portalBound_ ? "Shift+Space bound through the portal" : "Shift+Space not bound by the portal");
+        if (!self->portalBound_ && self->status_) self->status_->showShortcutWarning();
+        if (self->setup_) self->setup_->setShortcutPath(self->shortcutPath());
+      });
+  portalShortcut_->start();
+}
+
+SetupWorkspace::ShortcutPath AppDelegate::shortcutPath() const {
+  if (shortcut_ && shortcut_->status() == 0) return SetupWorkspace::ShortcutPath::grab;
+  return portalBound_ ? SetupWorkspace::ShortcutPath::portal : SetupWorkspace::ShortcutPath::none;
 }
 
 void AppDelegate::showSetup() {
@@ -278,7 +319,7 @@ void AppDelegate::showSetup() {
   workspaceBridge_->stopSpeech();
   if (workspace_) workspace_->hide();
   if (!setup_) makeSetup();
-  setup_->present(shortcut_ && shortcut_->status() == 0);
+  setup_->present(shortcutPath());
 }
 
 void AppDelegate::makeSetup() {
@@ -293,6 +334,10 @@ void AppDelegate::makeSetup() {
             self->shortcut_.reset();  // the old grab goes before the new one is tried
             self->shortcut_ = self->registerShortcut();
             return self->shortcut_->status() == 0;
+          },
+      .copyText =
+          [weak](const std::string& text) {
+            if (auto self = weak.lock()) self->setClipboardText(text);
           },
       .appearanceChanged =
           [weak](const std::string& mode) {

@@ -14,6 +14,8 @@
 #include "launcher/filename_search.h"
 #include "launcher/launcher_actions.h"
 #include "launcher/launcher_panel_dictation_voice.h"
+#include "launcher/portal_global_shortcut.h"
+#include "workspace/setup_workspace.h"
 #include "workspace/workspace_owner.h"
 #include "workspace/workspace_route.h"
 
@@ -100,6 +102,9 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Wor
   AIService ai_;
   std::unique_ptr<LauncherWiring> launcher_;
   std::unique_ptr<GlobalShortcut> shortcut_;
+  // Where Shift+Space cannot be grabbed (Wayland): the desktop portal's binding, while it is tried or holds.
+  std::unique_ptr<PortalGlobalShortcut> portalShortcut_;
+  bool portalBound_ = false;
   std::shared_ptr<WorkspaceBridge> workspaceBridge_;
   std::unique_ptr<WorkspaceWiring> workspace_;
   std::unique_ptr<DesktopAppearance> appearance_;
@@ -109,6 +114,9 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Wor
   void makeSetup();
   bool setupPending() const;
   std::unique_ptr<GlobalShortcut> registerShortcut();
+  // Asks the desktop portal for Shift+Space; the answer reaches the status menu and the setup guide.
+  void bindThroughPortal();
+  SetupWorkspace::ShortcutPath shortcutPath() const;
 };
 
 }  // namespace quorvel

@@ -10,6 +10,7 @@
 #include "app/gtk/web_windows_loader.h"
 #include "core/paths.h"
 #include "core/scheduler.h"
+#include "launcher/compositor_shortcut_line.h"
 
 namespace quorvel {
 
@@ -17,9 +18,13 @@ SetupWiring::SetupWiring(Parts parts) : parts_(std::move(parts)) {}
 
 SetupWiring::~SetupWiring() = default;
 
-void SetupWiring::present(bool shortcutAvailable) {
-  if (!window_) build(shortcutAvailable);
+void SetupWiring::present(SetupWorkspace::ShortcutPath path) {
+  if (!window_) build(path);
   window_->present();
+}
+
+void SetupWiring::setShortcutPath(SetupWorkspace::ShortcutPath path) {
+  if (controller_) controller_->setShortcutPath(path);
 }
 
 bool SetupWiring::visible() const { return window_ && window_->visible(); }
@@ -28,7 +33,7 @@ void SetupWiring::shortcutPressed() {
   if (controller_) controller_->shortcutPressed();
 }
 
-void SetupWiring::build(bool shortcutAvailable) {
+void SetupWiring::build(SetupWorkspace::ShortcutPath path) {
   controller_ = std::make_shared<SetupWorkspace>(SetupProgress(parts_.progressStore), WorkspacePreferences::defaults(),
                                                  NativePalette::all(),
                                                  setupPageAddress(paths::installedResourcesFolder()));
@@ -48,6 +53,9 @@ void SetupWiring::build(bool shortcutAvailable) {
     }
     return std::string("failed");
   };
+  const char* desktop = g_getenv("XDG_CURRENT_DESKTOP");
+  controller_->compositorLine = compositorShortcutLine(desktop ? desktop : "", gnome_shortcut::toggleCommand());
+  controller_->copyText = parts_.copyText;
   controller_->appearanceChanged = parts_.appearanceChanged;
   controller_->finished = guard_.wrap([this] {
     close();
@@ -58,7 +66,7 @@ void SetupWiring::build(bool shortcutAvailable) {
     parts_.openDevices();
   });
   window_ = webWindows().makeSetupWindow(controller_);
-  controller_->setShortcutAvailable(shortcutAvailable);
+  controller_->setShortcutPath(path);
 }
 
 void SetupWiring::close() {

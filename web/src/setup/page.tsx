@@ -1,6 +1,14 @@
 import { useEffect, useRef } from 'preact/hooks';
 import { applyTheme, modes, palettes, type Mode } from '../workspace/theme';
-import { languages, lastStep, stepTitles, toggleCommand, type SetupController, type SetupState } from './setup_state';
+import {
+  languages,
+  lastStep,
+  stepTitles,
+  toggleCommand,
+  type CompositorLine,
+  type SetupController,
+  type SetupState,
+} from './setup_state';
 
 const modeLabels: Record<Mode, string> = { system: 'Match the system', light: 'Light', dark: 'Dark' };
 
@@ -56,15 +64,39 @@ function DesktopShortcut({ controller, state }: { controller: SetupController; s
   );
 }
 
+function CompositorShortcut({ controller, state, line }: { controller: SetupController; state: SetupState; line: CompositorLine }) {
+  return (
+    <>
+      <p>
+        {line.compositor} takes its shortcuts from its own configuration. Add this line to {line.file}, then reload{' '}
+        {line.compositor}:
+      </p>
+      <p>
+        <code aria-label="Line to add">{line.line}</code>
+      </p>
+      <button type="button" onClick={() => controller.copyLine()}>
+        Copy
+      </button>
+      {state.lineCopied && <p role="status">Copied.</p>}
+    </>
+  );
+}
+
 function ShortcutStep({ controller, state }: { controller: SetupController; state: SetupState }) {
   const works = state.config?.shortcut ?? false;
+  const line = state.config?.compositorLine;
   return (
     <section aria-labelledby="step-title">
       <h1 id="step-title">Open Quorvel with Shift+Space</h1>
       {works ? (
-        <p role="status">
-          {state.shortcutPressed ? 'It works: Shift+Space opens Quorvel.' : 'Shift+Space is ready. Press it now to try it.'}
-        </p>
+        <>
+          {state.config?.shortcutPath === 'portal' && (
+            <p>Your desktop binds Shift+Space for Quorvel through its global shortcuts.</p>
+          )}
+          <p role="status">
+            {state.shortcutPressed ? 'It works: Shift+Space opens Quorvel.' : 'Shift+Space is ready. Press it now to try it.'}
+          </p>
+        </>
       ) : (
         <>
           <p role="status">
@@ -76,6 +108,8 @@ function ShortcutStep({ controller, state }: { controller: SetupController; stat
           </button>
           {state.desktopShortcut.available ? (
             <DesktopShortcut controller={controller} state={state} />
+          ) : line ? (
+            <CompositorShortcut controller={controller} state={state} line={line} />
           ) : (
             <>
               <p>

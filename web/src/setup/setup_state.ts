@@ -8,8 +8,19 @@ export const languages: readonly { id: Language; label: string }[] = [
 export const lastStep = 4;
 export const stepTitles = ['Appearance', 'Accent colour', 'Speech language', 'Shortcut', 'Ready'] as const;
 
+// How Shift+Space reaches the application: held by itself, bound through the desktop portal, or not at all.
+export type ShortcutPath = 'grab' | 'portal' | 'none';
+// The line a compositor configured by a text file takes for the shortcut.
+export interface CompositorLine {
+  compositor: string;
+  line: string;
+  file: string;
+}
+
 export interface SetupConfig {
   shortcut: boolean;
+  shortcutPath?: ShortcutPath;
+  compositorLine?: CompositorLine;
   mode: Mode;
   palette: string;
   language: Language;
@@ -25,6 +36,8 @@ export interface SetupState {
   retrying: boolean;
   // The desktop's own shortcut: offered when the application can add it, and what adding it gave.
   desktopShortcut: { available: boolean; result?: 'added' | 'present' | 'failed'; adding: boolean };
+  // The compositor's line was copied.
+  lineCopied: boolean;
 }
 
 // Posts one message to the application's "setup" handler; nothing comes back.
@@ -34,12 +47,26 @@ function isLanguage(value: unknown): value is Language {
   return languages.some((language) => language.id === value);
 }
 
+function isShortcutPath(value: unknown): value is ShortcutPath {
+  return value === 'grab' || value === 'portal' || value === 'none';
+}
+
+function readCompositorLine(value: unknown): CompositorLine | undefined {
+  const fields = typeof value === 'object' && value !== null ? (value as Record<string, unknown>) : {};
+  const { compositor, line, file } = fields;
+  return typeof compositor === 'string' && typeof line === 'string' && typeof file === 'string'
+    ? { compositor, line, file }
+    : undefined;
+}
+
 // The configuration as the application sends it; fields of the wrong kind keep what was known.
 export function readConfig(value: unknown, previous: SetupConfig | null): SetupConfig {
   const fields = typeof value === 'object' && value !== null ? (value as Record<string, unknown>) : {};
   const base: SetupConfig = previous ?? { shortcut: false, mode: 'system', palette: palettes[0].id, language: 'en-US' };
   return {
     shortcut: typeof fields.shortcut === 'boolean' ? fields.shortcut : base.shortcut,
+    shortcutPath: isShortcutPath(fields.shortcutPath) ? fields.shortcutPath : base.shortcutPath,
+    compositorLine: readCompositorLine(fields.compositorLine) ?? base.compositorLine,
     mode: isMode(fields.mode) ? fields.mode : base.mode,
     palette: typeof fields.palette === 'string' && palettes.some((p) => p.id === fields.palette) ? fields.palette : base.palette,
     language: isLanguage(fields.language) ? fields.language : base.language,
@@ -58,6 +85,7 @@ export class SetupController {
     shortcutPressed: false,
     retrying: false,
     desktopShortcut: { available: false, adding: false },
+    lineCopied: false,
   };
 
   constructor(private readonly post: Post, private readonly changed: () => void = () => {}) {}
@@ -125,6 +153,12 @@ export class SetupController {
     if (!this.state.desktopShortcut.available || this.state.desktopShortcut.adding) return;
     this.post({ action: 'desktopShortcut' });
     this.update({ desktopShortcut: { ...this.state.desktopShortcut, adding: true } });
+  }
+
+  copyLine(): void {
+    if (!this.state.config?.compositorLine) return;
+    this.post({ action: 'copyLine' });
+    this.update({ lineCopied: true });
   }
 
   finish(): void {
