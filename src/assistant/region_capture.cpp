@@ -86,9 +86,14 @@ bool RegionCapture::waylandSession(const char* gdkBackend, const char* waylandDi
   return waylandDisplay && *waylandDisplay;
 }
 
-RegionCapture::Command RegionCapture::toolForSession() {
-  if (waylandSession(std::getenv("GDK_BACKEND"), std::getenv("WAYLAND_DISPLAY"))) return portalTool;
-  return selectionTool;
+RegionCapture::Invocation RegionCapture::wlrootsTool(const std::string& file) {
+  // slurp exits 1 when the selection is dismissed: no file, as the contract wants.
+  return {"/bin/sh", {"-c", R"(region=$(slurp) || exit 1; exec grim -g "$region" "$1")", "sh", file}};
+}
+
+RegionCapture::Command RegionCapture::toolForSession(bool screencopy) {
+  if (!waylandSession(std::getenv("GDK_BACKEND"), std::getenv("WAYLAND_DISPLAY"))) return selectionTool;
+  return screencopy ? wlrootsTool : portalTool;
 }
 
 RegionCapture::RegionCapture(Scheduler& scheduler, Permission permission, Permission requestPermission, Command command)

@@ -58,8 +58,12 @@ class RegionCapture : public std::enable_shared_from_this<RegionCapture> {
   // "<Resources>/libexec/quorvel-portal-screenshot <file>": the desktop portal's interactive
   // screenshot, for Wayland.
   static Invocation portalTool(const std::string& file);
-  // portalTool in a Wayland session, else selectionTool; read from the environment at start-up.
-  static Command toolForSession();
+  // "sh -c 'slurp | grim -g - <file>'" in effect: wlroots compositors' region selection and capture. The
+  // file reaches the shell as an argument, never inside the script.
+  static Invocation wlrootsTool(const std::string& file);
+  // In a Wayland session (read from the environment at start-up) wlrootsTool where the compositor
+  // offers screen copying to clients (`screencopy`), else portalTool; selectionTool elsewhere.
+  static Command toolForSession(bool screencopy);
   // GDK's first backend choice decides; without one, a set WAYLAND_DISPLAY does.
   static bool waylandSession(const char* gdkBackend, const char* waylandDisplay);
   // This desktop has no screen-capture permission to ask for.

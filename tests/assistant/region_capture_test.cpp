@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 #include <chrono>
 #include <filesystem>
@@ -208,6 +209,50 @@ TEST_F(RegionCaptureTest, AToolThatCannotStartIsACaptureFailure) {
   ASSERT_EQ(outcomes.size(), 1u);
   EXPECT_EQ(std::get<RegionCaptureFailure>(outcomes[0]), RegionCaptureFailure::of(Kind::capture));
   EXPECT_FALSE(capture->open());
+}
+
+// slurp and grim stand-ins on PATH: slurp answers as the user's selection would, grim notes its
+// arguments in the file it is given.
+TEST(RegionCaptureWlroots, SlurpsRegionGoesToGrimAndTheFileStaysOneArgument) {
+  struct Case {
+    const char* name;
+    const char* slurp;
+    const char* fileName;
+    int status;
+    std::optional<std::string> written;  // absent: no file
+  };
+  for (const Case& c : std::vector<Case>{
+           {"selected", "echo '10,20 30x40'", "region.png", 0, "-g|10,20 30x40|"},
+           {"dismissed", "echo 'selection cancelled' >&2; exit 1", "region.png", 1, std::nullopt},
+           {"a hostile name", "echo '1,2 3x4'", "a b\"$(touch pwned)\"'.png", 0, "-g|1,2 3x4|"},
+       }) {
+    testing::TempFolder folder;
+    const std::filesystem::path bin = folder / "bin";
+    std::filesystem::create_directory(bin);
+    std::ofstream(bin / "slurp") << "#!/bin/sh\n" << c.slurp << "\n";
+    std::ofstream(bin / "grim") << "#!/bin/sh\nfor a; do printf '%s|' \"$a\"; done > \"$3\"\n";
+    std::filesystem::permissions(bin / "slurp", std::filesystem::perms::owner_all);
+    std::filesystem::permissions(bin / "grim", std::filesystem::perms::owner_all);
+    const std::string file = folder / c.fileName;
+
+    const auto tool = RegionCapture::wlrootsTool(file);
+    std::vector<char*> argv{const_cast<char*>(tool.executable.c_str())};
+    for (const auto& argument : tool.arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    const std::string path = "PATH=" + bin.string() + ":/usr/bin:/bin";
+    char* envp[] = {const_cast<char*>(path.c_str()), nullptr};
+    gint status = 0;
+    ASSERT_TRUE(g_spawn_sync(folder.path().c_str(), argv.data(), envp, G_SPAWN_STDERR_TO_DEV_NULL, nullptr, nullptr,
+                             nullptr, nullptr, &status, nullptr))
+        << c.name;
+    EXPECT_EQ(WEXITSTATUS(status), c.status) << c.name;
+    if (c.written) {
+      EXPECT_EQ(files::read(file).bytes, *c.written + file + "|") << c.name;
+    } else {
+      EXPECT_FALSE(std::filesystem::exists(file)) << c.name;
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder / "pwned")) << c.name;
+  }
 }
 
 TEST(RegionCaptureSession, TheSessionTypeChoosesTheTool) {
