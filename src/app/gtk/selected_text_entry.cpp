@@ -6,6 +6,7 @@
 
 
 #include "app/gtk/app_delegate.h"
+#include "app/gtk/primary_selection_data_control.h"
 #include "app/running_instance.h"
 #include "core/build_config.h"
 
@@ -41,6 +42,9 @@ std::optional<std::string> readStandardInput() {
 
 std::optional<std::string> readPrimarySelection() {
   if (!gdk_display_get_default()) return std::nullopt;
+  // A Wayland compositor shows the selection only to the window with the focus, which this process has
+  // none of, unless it offers data control.
+  if (auto control = readPrimarySelectionThroughDataControl(); control.offered) return control.text;
   g_autofree gchar* text = gtk_clipboard_wait_for_text(gtk_clipboard_get(GDK_SELECTION_PRIMARY));
   if (!text) return std::nullopt;
   return std::string(text);
