@@ -163,7 +163,7 @@ json KeyboardBridge::snapshot() const {
       {"profiles", store_.dictionary()},
       {"revision", store_.revision()},
       {"loadError", store_.loadError()},
-      {"foregroundSupported", true},
+      {"foregroundSupported", foregroundSupported_},
       {"observed", std::move(observed)},
       {"foreground", foreground_ ? json{{"id", foreground_->id}, {"name", foreground_->name}} : json(nullptr)},
       {"deviceApplied", false},

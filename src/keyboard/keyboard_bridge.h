@@ -61,6 +61,9 @@ class KeyboardBridge {
 
   // The desktop's foreground application changed (also called once at start with the current one).
   void observe(const FrontmostApplication& application);
+  // Whether this session tells which application is in front (the X11 watch does, on Wayland nothing does):
+  // without it the editor says that the default layer applies.
+  void setForegroundSupported(bool supported) { foregroundSupported_ = supported; }
 
   // Closes and forgets the selected keyboard.
   void close();
@@ -91,6 +94,7 @@ class KeyboardBridge {
   std::optional<HidDevice> selected_;
   ProfileStore store_;
   bool opened_ = false;
+  bool foregroundSupported_ = true;
   std::map<std::string, Entry> observed_;
   std::optional<Entry> foreground_;
   // Lets a device choice that outlives the bridge answer without touching it.

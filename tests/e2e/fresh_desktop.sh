@@ -1,6 +1,6 @@
 # Sourced by the end-to-end runners: a throw-away home and data folders under $root (removed on exit,
 # with every process below the runner), and run_on_private_desktop (run_on_private_wayland_desktop) to
-# start the runner on a private X server (headless sway) and session bus and wait for it.
+# start the runner on a private X server (headless sway, which shares the bus) and session bus and wait for it.
 # Usage: source fresh_desktop.sh NAME
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 root=$(mktemp -d "${TMPDIR:-/tmp}/quorvel-$1-XXXXXX")
@@ -32,7 +32,7 @@ test_user=quorvel-test
 
 run_on_private_wayland_desktop() {
   if ((EUID)); then
-    run_in_background "$here/with_sway.sh" dbus-run-session -- "$@"
+    run_in_background dbus-run-session -- "$here/with_sway.sh" "$@"
     return
   fi
   id -u "$test_user" >/dev/null 2>&1 ||
@@ -45,5 +45,5 @@ run_on_private_wayland_desktop() {
       return 1
     fi
   done
-  run_in_background runuser -u "$test_user" -- env HOME="$HOME" "$here/with_sway.sh" dbus-run-session -- "$@"
+  run_in_background runuser -u "$test_user" -- env HOME="$HOME" dbus-run-session -- "$here/with_sway.sh" "$@"
 }

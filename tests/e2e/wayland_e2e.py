@@ -34,14 +34,15 @@ def key(name):
     wtype("-k", name)
 
 
-def swaymsg(*arguments):
-    return json.loads(subprocess.run(["swaymsg", "-r", *arguments], check=True, capture_output=True,
-                                     timeout=30).stdout)
+def swaymsg(*command, kind="command"):
+    answer = subprocess.run(["swaymsg", "-r", "-t", kind, "--", *command], capture_output=True, timeout=30)
+    assert answer.returncode == 0, (command, answer.stdout, answer.stderr)
+    return json.loads(answer.stdout)
 
 
 def views(node=None):
     """Every window the compositor manages (layer surfaces are not among them)."""
-    node = node or swaymsg("-t", "get_tree")
+    node = node or swaymsg(kind="get_tree")
     found = [node] if node.get("type") in ("con", "floating_con") and node.get("pid") else []
     for child in node.get("nodes", []) + node.get("floating_nodes", []):
         found.extend(views(child))
@@ -152,11 +153,18 @@ class WaylandRun(PageRun):
         wait_for("the selection as the draft", lambda: text_of(self.field("Message")) == "selected on wayland")
         self.stop(holder)
 
+    def the_editor_says_the_default_layer_applies(self):
+        # The application in front is read on X11 only: here the editor says so.
+        self.open_page("Devices")
+        wait_for("the editor's note", lambda: self.desktop.find(
+            lambda n: "Switching layers by application needs an X11 session" in text_of(n)), timeout=30)
+
     def the_start_logged_no_toolkit_criticals(self):
         log = self.log.read_text()
         assert "CRITICAL" not in log, log
 
     def report_failure(self):
+        self.screenshot("failure")
         print("--- the compositor's windows ---\n" + json.dumps(views(), indent=1)[:4000], file=sys.stderr)
 
     def cases(self):
@@ -165,6 +173,7 @@ class WaylandRun(PageRun):
                 self.chat_and_return_open_the_assistant_with_the_keyboard_in_the_message_box,
                 self.a_region_capture_attaches_an_image,
                 self.the_selected_text_comes_through_data_control,
+                self.the_editor_says_the_default_layer_applies,
                 self.the_start_logged_no_toolkit_criticals]
 
 

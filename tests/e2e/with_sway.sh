@@ -33,4 +33,8 @@ until [[ -S $XDG_RUNTIME_DIR/sway-ipc.$UID.$sway_pid.sock ]] &&
 done
 export WAYLAND_DISPLAY=$display SWAYSOCK=$XDG_RUNTIME_DIR/sway-ipc.$UID.$sway_pid.sock GDK_BACKEND=wayland \
   XDG_SESSION_TYPE=wayland XDG_CURRENT_DESKTOP=sway
+# Without input devices the seat has no keyboard, so no window ever gets the keyboard focus: a virtual
+# keyboard held for the whole session stands in for the real one (wtype's own come and go with each call).
+wtype -s 86400000 &
+stop_on_exit $!
 run_in_background "$@"

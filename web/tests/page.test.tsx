@@ -62,6 +62,15 @@ describe('the workspace page', () => {
     expect(handler.actions()).not.toContain('chat');
   });
 
+  it('puts the keyboard in the message box when the assistant is opened without a draft', async () => {
+    mount(new RecordingHandler({ bootstrap: () => bootstrap }));
+    await until(() => byLabel('Message'), 'the composer');
+    emit({ type: 'navigate', route: 'clipboard' });
+    await settle();
+    emit({ type: 'navigate', route: 'assistant' });
+    await until(() => document.activeElement === byLabel('Message'), 'the message box focused');
+  });
+
   it('sends the composed turn on Enter, and keeps the draft when the service fails', async () => {
     const error = 'The service did not return complete text. Try again.';
     const handler = new RecordingHandler({ bootstrap: () => bootstrap, chat: () => ({ ok: false, error }) });

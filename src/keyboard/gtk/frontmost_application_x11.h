@@ -21,6 +21,8 @@ class FrontmostApplicationWatch {
 
   // The application whose window is active now, if any.
   std::optional<FrontmostApplication> current() const;
+  // False off X11: nothing will be reported.
+  bool watching() const { return watching_; }
 
  private:
   static int onRootEvent(void* xevent, void* event, void* self);

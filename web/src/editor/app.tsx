@@ -198,7 +198,15 @@ export function EditorApp({ native, session, onDisconnect }: Props) {
                 {layerOptions.map((index) => <option value={index}>{`Layer ${index}`}</option>)}
               </select>
             </label>
-            {rows.length === 0 && <p class="hint">Applications you bring to the front appear here.</p>}
+            {!snapshot.foregroundSupported && (
+              <p role="note">
+                Switching layers by application needs an X11 session or a compositor that tells which application is
+                in front. The default layer applies.
+              </p>
+            )}
+            {snapshot.foregroundSupported && rows.length === 0 && (
+              <p class="hint">Applications you bring to the front appear here.</p>
+            )}
             <ul class="applications">
               {rows.map((application) => (
                 <li class="row">

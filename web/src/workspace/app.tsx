@@ -73,7 +73,12 @@ export function App({ bridge, events, started, win }: Props) {
         return;
       }
       setPage(event.route);
-      if (event.draft !== undefined) handoff(event.route, event.draft, event.action);
+      if (event.draft !== undefined) {
+        handoff(event.route, event.draft, event.action);
+      } else if (event.route === 'assistant') {
+        // Opened without a draft (the launcher's "chat"): the keys go to the message box all the same.
+        setFocusComposer((n) => n + 1);
+      }
     });
   }, [events]);
 
