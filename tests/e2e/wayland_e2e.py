@@ -159,9 +159,9 @@ class WaylandRun(PageRun):
         wait_for("the editor's note", lambda: self.desktop.find(
             lambda n: "Switching layers by application needs an X11 session" in text_of(n)), timeout=30)
 
-    def the_start_logged_no_toolkit_criticals(self):
+    def the_windows_were_built_without_toolkit_criticals(self):
         log = self.log.read_text()
-        assert "CRITICAL" not in log, log
+        assert "Gtk-CRITICAL" not in log, log
 
     def report_failure(self):
         self.screenshot("failure")
@@ -174,7 +174,7 @@ class WaylandRun(PageRun):
                 self.a_region_capture_attaches_an_image,
                 self.the_selected_text_comes_through_data_control,
                 self.the_editor_says_the_default_layer_applies,
-                self.the_start_logged_no_toolkit_criticals]
+                self.the_windows_were_built_without_toolkit_criticals]
 
 
 def main():

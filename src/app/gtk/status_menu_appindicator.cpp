@@ -1,3 +1,4 @@
+#include <gdk/gdkwayland.h>
 #include <gtk/gtk.h>
 #include <libayatana-appindicator/app-indicator.h>
 
@@ -42,6 +43,15 @@ StatusMenu::StatusMenu(Actions actions) : actions_(std::move(actions)) {
   gtk_menu_shell_append(GTK_MENU_SHELL(menu), gtk_separator_menu_item_new());
   addItem(menu, accelerators, "Quit Quorvel", &actions_.quit, GDK_KEY_q);
   gtk_widget_show_all(menu);
+
+  // Without a tray host the indicator falls back to a GtkStatusIcon, which Wayland has no place for (GTK
+  // only complains): there the menu simply waits for a host.
+  if (GDK_IS_WAYLAND_DISPLAY(gdk_display_get_default())) {
+    g_autoptr(GTypeClass) type = static_cast<GTypeClass*>(g_type_class_ref(APP_INDICATOR_TYPE));
+    auto* indicatorClass = reinterpret_cast<AppIndicatorClass*>(type);
+    indicatorClass->fallback = nullptr;
+    indicatorClass->unfallback = nullptr;
+  }
 
   // The symbolic icon ships in the bundle, so the tray shows it whether or not the theme has it installed.
   const std::string icon = std::string(build::appIdentifier) + "-symbolic";
