@@ -108,6 +108,8 @@ void AppDelegate::applicationDidFinishLaunching() {
     if (auto self = weak.lock()) self->keyboard_->observe(application);
   });
   if (auto application = frontmost_->current()) keyboard_->observe(*application);
+  keyboard_->setForegroundSupported(frontmost_->watching());
+  if (!frontmost_->watching()) logLine("The application in front is unknown in this session: the default layer applies");
 
   logLine("makeLauncher");
   makeLauncher();
