@@ -1,7 +1,6 @@
 #include "app/gtk/primary_selection_data_control.h"
 
 #include <fcntl.h>
-#include <gdk/gdkwayland.h>
 #include <poll.h>
 #include <unistd.h>
 #include <wayland-client.h>
@@ -12,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/gtk/wayland_globals.h"
 #include "core/log.h"
 #include "wlr-data-control-unstable-v1-client-protocol.h"
 
@@ -113,26 +113,17 @@ std::optional<std::string> receiveText(wl_display* connection, const Offer& offe
 
 DataControlSelection readPrimarySelectionThroughDataControl() {
   DataControlSelection result;
-  GdkDisplay* display = gdk_display_get_default();
-  if (!display || !GDK_IS_WAYLAND_DISPLAY(display)) return result;
-  wl_display* connection = gdk_wayland_display_get_wl_display(display);
-  // A queue of its own, so that GDK's events wait for GDK.
-  wl_event_queue* queue = wl_display_create_queue(connection);
-  auto* wrapped = static_cast<wl_display*>(wl_proxy_create_wrapper(connection));
-  wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(wrapped), queue);
   Session session;
-  wl_registry* registry = wl_display_get_registry(wrapped);
-  wl_registry_add_listener(registry, &registryListener, &session);
-  wl_display_roundtrip_queue(connection, queue);
-
+  WaylandRegistry registry(registryListener, &session);
+  if (!registry.connected()) return result;
   result.offered = session.manager && session.seat;
   if (result.offered) {
     zwlr_data_control_device_v1* device = zwlr_data_control_manager_v1_get_data_device(session.manager, session.seat);
     zwlr_data_control_device_v1_add_listener(device, &deviceListener, &session);
     // The current selections arrive on binding the device.
-    wl_display_roundtrip_queue(connection, queue);
+    registry.roundtrip();
     for (const Offer& offer : session.offers) {
-      if (offer.offer == session.primary) result.text = receiveText(connection, offer);
+      if (offer.offer == session.primary) result.text = receiveText(registry.connection(), offer);
     }
     for (const Offer& offer : session.offers) zwlr_data_control_offer_v1_destroy(offer.offer);
     zwlr_data_control_device_v1_destroy(device);
@@ -141,10 +132,6 @@ DataControlSelection readPrimarySelectionThroughDataControl() {
   }
   if (session.manager) zwlr_data_control_manager_v1_destroy(session.manager);
   if (session.seat) wl_seat_destroy(session.seat);
-  wl_registry_destroy(registry);
-  wl_proxy_wrapper_destroy(wrapped);
-  wl_display_roundtrip_queue(connection, queue);
-  wl_event_queue_destroy(queue);
   return result;
 }
 

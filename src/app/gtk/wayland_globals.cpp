@@ -12,25 +12,38 @@ void onGlobal(void* data, wl_registry*, uint32_t, const char* interface, uint32_
 
 void onGlobalRemoved(void*, wl_registry*, uint32_t) {}
 
-constexpr wl_registry_listener listener{onGlobal, onGlobalRemoved};
+constexpr wl_registry_listener namesListener{onGlobal, onGlobalRemoved};
 
 }  // namespace
 
+WaylandRegistry::WaylandRegistry(const wl_registry_listener& listener, void* data) {
+  GdkDisplay* display = gdk_display_get_default();
+  if (!display || !GDK_IS_WAYLAND_DISPLAY(display)) return;
+  connection_ = gdk_wayland_display_get_wl_display(display);
+  queue_ = wl_display_create_queue(connection_);
+  wrapped_ = static_cast<wl_display*>(wl_proxy_create_wrapper(connection_));
+  wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(wrapped_), queue_);
+  registry_ = wl_display_get_registry(wrapped_);
+  wl_registry_add_listener(registry_, &listener, data);
+  roundtrip();
+}
+
+WaylandRegistry::~WaylandRegistry() {
+  if (!connection_) return;
+  wl_registry_destroy(registry_);
+  wl_proxy_wrapper_destroy(wrapped_);
+  // Whatever the objects bound on this queue still had in flight is handled before the queue goes.
+  roundtrip();
+  wl_event_queue_destroy(queue_);
+}
+
+void WaylandRegistry::roundtrip() {
+  if (connection_) wl_display_roundtrip_queue(connection_, queue_);
+}
+
 std::set<std::string> waylandGlobals() {
   std::set<std::string> names;
-  GdkDisplay* display = gdk_display_get_default();
-  if (!display || !GDK_IS_WAYLAND_DISPLAY(display)) return names;
-  wl_display* connection = gdk_wayland_display_get_wl_display(display);
-  // A queue of its own, so that GDK's events wait for GDK.
-  wl_event_queue* queue = wl_display_create_queue(connection);
-  auto* wrapped = static_cast<wl_display*>(wl_proxy_create_wrapper(connection));
-  wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(wrapped), queue);
-  wl_registry* registry = wl_display_get_registry(wrapped);
-  wl_registry_add_listener(registry, &listener, &names);
-  wl_display_roundtrip_queue(connection, queue);
-  wl_registry_destroy(registry);
-  wl_proxy_wrapper_destroy(wrapped);
-  wl_event_queue_destroy(queue);
+  WaylandRegistry registry(namesListener, &names);
   return names;
 }
 
