@@ -140,6 +140,7 @@ class WaylandRun(PageRun):
         self.press("Screenshot")
         wait_for("the screenshot preview", lambda: self.desktop.find(
             lambda n: n.get_name() == "Screenshot to send", self.document()), timeout=30)
+        self.button("Remove screenshot")
         assert (self.bin / "selections").read_text() == "selected\n"
         self.screenshot("assistant-capture")
 
