@@ -17,7 +17,7 @@ from workspace_page_e2e import PageRun  # noqa: E402
 
 PROBE_CLASS = "quorvel-e2e-probe"
 PROBE_NAME = "Probe Notes"
-# Put before bridge.js when measuring: when the page first sends "profiles.read", the time since the
+# Installed as bridge.js (the host's document-start script) when measuring: when the page first sends "profiles.read", the time since the
 # document started loading becomes the name of an element the test reads through AT-SPI.
 # Each "send" is also timed until the next input report reaches the page; after the 14 requests of a
 # connection (version, layer count, 12 keys) the times become another mark.
@@ -67,10 +67,7 @@ class EditorRun(PageRun):
             f"StartupWMClass={PROBE_CLASS}\n")
         os.environ["QUORVEL_SCRIPTED_HIDRAW"] = str(self.root / "keyboard")
         if self.options.measure:
-            bridge = self.root / "app" / "Resources" / "bridge.js"
-            script = bridge.read_text()
-            bridge.unlink()
-            bridge.write_text(READ_PROBE + script)
+            (self.root / "app" / "Resources" / "bridge.js").write_text(READ_PROBE)
 
     def start_keyboard(self):
         """The scripted keyboard, from now on offered by the chooser."""

@@ -176,4 +176,25 @@ describe('the workspace page', () => {
     expect(toggle.checked).toBe(true);
     expect(toggle.getAttribute('aria-checked')).toBe('true');
   });
+
+  it('makes each radio group of Settings one Tab stop whose arrows choose', async () => {
+    const handler = new RecordingHandler({ bootstrap: () => bootstrap });
+    mount(handler);
+    const group = await until(() => byLabel('Accent colour'), 'the accent choices');
+    await until(() => group.querySelector('[aria-checked="true"]')?.getAttribute('aria-label') === 'Ocean', 'the stored palette');
+    const stops = () => Array.from(document.querySelectorAll<HTMLElement>('[role="radio"]')).filter((radio) => radio.tabIndex === 0);
+    expect(stops().map((radio) => radio.textContent || radio.getAttribute('aria-label'))).toEqual(['Dark', 'Ocean']);
+
+    stops()[1].focus();
+    stops()[1].dispatchEvent(new KeyboardEvent('keydown', { key: 'ArrowRight', bubbles: true }));
+    await until(() => handler.last('appearance'), 'the choice saved');
+    const next = document.activeElement as HTMLElement;
+    expect(handler.last('appearance')?.value).toEqual({ mode: 'dark', palette: next.getAttribute('aria-label')!.toLowerCase() });
+    await until(() => next.tabIndex === 0 && next.getAttribute('aria-checked') === 'true', 'the roving stop');
+    expect(stops()).toHaveLength(2);
+
+    byLabel<HTMLElement>('Appearance')!.querySelector<HTMLElement>('[tabindex="0"]')!
+      .dispatchEvent(new KeyboardEvent('keydown', { key: 'Home', bubbles: true }));
+    await until(() => (handler.last('appearance')?.value as { mode: string }).mode === 'system', 'the first mode');
+  });
 });

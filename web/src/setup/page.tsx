@@ -1,5 +1,5 @@
 import { useEffect, useRef } from 'preact/hooks';
-import { applyTheme, modes, palettes, type Mode } from '../workspace/theme';
+import { applyTheme, modes, palettes, type Mode } from '../common/theme';
 import { languages, lastStep, stepTitles, toggleCommand, type SetupController, type SetupState } from './setup_state';
 
 const modeLabels: Record<Mode, string> = { system: 'Match the system', light: 'Light', dark: 'Dark' };

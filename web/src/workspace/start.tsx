@@ -1,5 +1,6 @@
 import { render } from 'preact';
-import { Bridge, findMessageHandler } from './bridge';
+import { findMessageHandler } from '../common/bridge';
+import { Bridge } from './bridge';
 import { WorkspaceEvents } from './events';
 import { App } from './app';
 import './workspace.css';
@@ -8,7 +9,7 @@ import './workspace.css';
 // right after answering it.
 export function start(win: Window): HTMLElement | null {
   const events = new WorkspaceEvents(win);
-  const bridge = new Bridge(findMessageHandler(win));
+  const bridge = new Bridge(findMessageHandler(win, 'workspace'));
   const started = bridge.send('bootstrap');
   const root = win.document.getElementById('react-app');
   if (root) render(<App bridge={bridge} events={events} started={started} win={win} />, root);

@@ -35,11 +35,16 @@ export function textOn(hex: string): string {
   return luminance > 0.179 ? '#111111' : '#ffffff';
 }
 
-export function applyTheme(root: HTMLElement, mode: Mode, paletteId: string, systemDark: boolean): void {
-  const dark = isDark(mode, systemDark);
-  const accent = paletteById(paletteId)[dark ? 'dark' : 'light'];
+// The one theme marking of every front end: data-theme on the document element, the accent and the
+// text colour drawn on it.
+export function markTheme(root: HTMLElement, dark: boolean, accent: string): void {
   root.dataset.theme = dark ? 'dark' : 'light';
   root.style.setProperty('--accent', accent);
   root.style.setProperty('--on-accent', textOn(accent));
   root.style.colorScheme = dark ? 'dark' : 'light';
+}
+
+export function applyTheme(root: HTMLElement, mode: Mode, paletteId: string, systemDark: boolean): void {
+  const dark = isDark(mode, systemDark);
+  markTheme(root, dark, paletteById(paletteId)[dark ? 'dark' : 'light']);
 }

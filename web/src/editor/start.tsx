@@ -1,0 +1,29 @@
+import { render } from 'preact';
+import { findMessageHandler } from '../common/bridge';
+import { EditorApp } from './app';
+import { KeyboardSession } from './keyboard_session';
+import { Native } from './native';
+import { applyAppearance } from './appearance';
+import './editor.css';
+
+interface EditorWindow {
+  nativeKeyboardReport?: (number: number, payload: number[]) => void;
+  nativeKeyboardDisconnected?: () => void;
+  __halvaneAppearance?: unknown;
+  HalvaneAppearance?: { apply(appearance: unknown): void };
+}
+
+export function start(win: Window): HTMLElement | null {
+  const host = win as unknown as EditorWindow;
+  const root = win.document.documentElement;
+  const native = new Native(findMessageHandler(win, 'keyboard'));
+  const session = new KeyboardSession({ send: (bytes) => native.send(bytes) });
+
+  host.nativeKeyboardReport = (number, payload) => session.report(number, payload);
+  host.HalvaneAppearance = { apply: (appearance) => applyAppearance(root, appearance) };
+  applyAppearance(root, host.__halvaneAppearance);
+
+  const page = win.document.getElementById('editor');
+  if (page) render(<EditorApp native={native} session={session} onDisconnect={(handler) => (host.nativeKeyboardDisconnected = handler)} />, page);
+  return page;
+}

@@ -1,0 +1,76 @@
+// @vitest-environment happy-dom
+import { render } from 'preact';
+import { afterEach, describe, expect, it } from 'vitest';
+import { start as startSetup } from '../src/setup/start';
+import { start as startEditor } from '../src/editor/start';
+import { RecordingHandler } from './support/recording_handler';
+
+// The setup guide and the keyboard editor as the application loads them, each with its own handler.
+let root: HTMLElement | null = null;
+
+function mount(start: (win: Window) => HTMLElement | null, id: string, handlers: Record<string, RecordingHandler>) {
+  document.body.innerHTML = `<div id='${id}'></div>`;
+  document.documentElement.removeAttribute('data-theme');
+  (window as unknown as { webkit: unknown }).webkit = { messageHandlers: handlers };
+  root = start(window);
+}
+
+afterEach(() => {
+  if (root) render(null, root);
+  root = null;
+});
+
+async function until<T>(probe: () => T | null | undefined | false, what: string): Promise<T> {
+  for (let i = 0; i < 200; i++) {
+    const value = probe();
+    if (value) return value;
+    await new Promise((resolve) => setTimeout(resolve, 5));
+  }
+  throw new Error(`timed out waiting for ${what}`);
+}
+
+const page = window as unknown as Record<string, (value?: unknown) => void>;
+const theme = () => [document.documentElement.dataset.theme, document.documentElement.style.getPropertyValue('--on-accent')];
+
+describe('the setup guide', () => {
+  it('says it is ready through its own handler and shows the configuration the application sends', async () => {
+    const setup = new RecordingHandler();
+    const workspace = new RecordingHandler();
+    mount(startSetup, 'setup', { setup, workspace });
+    expect(setup.actions()).toEqual(['ready']);
+    expect(workspace.posts).toEqual([]);
+
+    page.setupConfig({ shortcut: true, mode: 'dark', palette: 'amber', language: 'en-US' });
+    await until(() => document.querySelector('h1')?.textContent === 'Welcome to Quorvel', 'the first step');
+    await until(() => theme()[0] === 'dark', 'the dark theme');
+    expect(theme()[1]).toBe('#111111');
+    expect(document.querySelector<HTMLInputElement>('input[value="dark"]')?.checked).toBe(true);
+
+    // Sent again from elsewhere while the guide is open: shown at once.
+    page.setupConfig({ mode: 'light' });
+    await until(() => document.querySelector<HTMLInputElement>('input[value="light"]')?.checked, 'the new mode');
+    await until(() => theme()[0] === 'light', 'the light theme');
+  });
+});
+
+describe('the keyboard editor', () => {
+  it('reads the profiles through its own handler and marks the theme the application gives it', async () => {
+    const keyboard = new RecordingHandler({
+      'profiles.read': () => ({
+        ok: true, profiles: { version: 1, enabled: false, defaultLayer: 0, applications: [] }, revision: 1, loadError: false,
+        foregroundSupported: true, observed: [], foreground: null, deviceApplied: false,
+      }),
+    });
+    (window as unknown as Record<string, unknown>).__halvaneAppearance = { mode: 'dark', accent: '#f0b429' };
+    mount(startEditor, 'editor', { keyboard });
+    expect(theme()).toEqual(['dark', '#111111']);
+    await until(() => document.querySelector('[aria-label="Default layer"]'), 'the application layers');
+    expect(keyboard.actions()).toEqual(['profiles.read']);
+    expect(document.querySelector('[aria-label="Connect keyboard"]')).toBeTruthy();
+
+    page.HalvaneAppearance.apply({ mode: 'light', accent: '#6650bd' });
+    expect(theme()).toEqual(['light', '#ffffff']);
+    page.HalvaneAppearance.apply({ mode: 'dim', accent: 'red' });
+    expect(theme()).toEqual(['light', '#ffffff']);
+  });
+});
