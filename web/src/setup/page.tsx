@@ -176,13 +176,15 @@ export function SetupPage(props: Props) {
 
   return (
     <div class="setup">
-      <ol class="progress" aria-label="Setup steps">
-        {stepTitles.map((title, index) => (
-          <li key={title} aria-current={index === state.step ? 'step' : undefined}>
-            {title}
-          </li>
-        ))}
-      </ol>
+      <header>
+        <ol class="progress" aria-label="Setup steps">
+          {stepTitles.map((title, index) => (
+            <li key={title} aria-current={index === state.step ? 'step' : undefined}>
+              {title}
+            </li>
+          ))}
+        </ol>
+      </header>
       <main ref={main}>
         <StepBody {...props} />
       </main>

@@ -8,6 +8,9 @@ import './workspace.css';
 // The listener goes in before "bootstrap" is sent: the application flushes the events it held
 // right after answering it.
 export function start(win: Window): HTMLElement | null {
+  // The application's document names neither its language nor itself; assistive technology wants both.
+  win.document.documentElement.lang ||= 'en';
+  win.document.title ||= 'Quorvel';
   const events = new WorkspaceEvents(win);
   const bridge = new Bridge(findMessageHandler(win, 'workspace'));
   const started = bridge.send('bootstrap');
