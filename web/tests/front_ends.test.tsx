@@ -73,4 +73,17 @@ describe('the keyboard editor', () => {
     page.HalvaneAppearance.apply({ mode: 'dim', accent: 'red' });
     expect(theme()).toEqual(['light', '#ffffff']);
   });
+
+  it('is inert while the workspace hides its view', async () => {
+    mount(startEditor, 'editor', { keyboard: new RecordingHandler() });
+    const show = (state: 'visible' | 'hidden') => {
+      Object.defineProperty(document, 'visibilityState', { value: state, configurable: true });
+      document.dispatchEvent(new Event('visibilitychange'));
+    };
+    expect(document.documentElement.inert).toBe(false);
+    show('hidden');
+    expect(document.documentElement.inert).toBe(true);
+    show('visible');
+    expect(document.documentElement.inert).toBe(false);
+  });
 });

@@ -22,6 +22,11 @@ export function start(win: Window): HTMLElement | null {
   host.nativeKeyboardReport = (number, payload) => session.report(number, payload);
   host.HalvaneAppearance = { apply: (appearance) => applyAppearance(root, appearance) };
   applyAppearance(root, host.__halvaneAppearance);
+  // The workspace hides the editor's view on every page but Devices; hidden, it is neither focusable
+  // nor read out.
+  const follow = () => (root.inert = win.document.visibilityState === 'hidden');
+  win.document.addEventListener('visibilitychange', follow);
+  follow();
 
   const page = win.document.getElementById('editor');
   if (page) render(<EditorApp native={native} session={session} onDisconnect={(handler) => (host.nativeKeyboardDisconnected = handler)} />, page);
