@@ -1,32 +1,14 @@
 // @vitest-environment happy-dom
-import { render } from 'preact';
-import { afterEach, describe, expect, it } from 'vitest';
+import { describe, expect, it } from 'vitest';
 import { start as startSetup } from '../src/setup/start';
 import { start as startEditor } from '../src/editor/start';
 import { RecordingHandler } from './support/recording_handler';
+import { mountPage, until } from './support/mounted_page';
 
 // The setup guide and the keyboard editor as the application loads them, each with its own handler.
-let root: HTMLElement | null = null;
-
 function mount(start: (win: Window) => HTMLElement | null, id: string, handlers: Record<string, RecordingHandler>) {
-  document.body.innerHTML = `<div id='${id}'></div>`;
   document.documentElement.removeAttribute('data-theme');
-  (window as unknown as { webkit: unknown }).webkit = { messageHandlers: handlers };
-  root = start(window);
-}
-
-afterEach(() => {
-  if (root) render(null, root);
-  root = null;
-});
-
-async function until<T>(probe: () => T | null | undefined | false, what: string): Promise<T> {
-  for (let i = 0; i < 200; i++) {
-    const value = probe();
-    if (value) return value;
-    await new Promise((resolve) => setTimeout(resolve, 5));
-  }
-  throw new Error(`timed out waiting for ${what}`);
+  mountPage(start, id, handlers);
 }
 
 const page = window as unknown as Record<string, (value?: unknown) => void>;

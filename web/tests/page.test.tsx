@@ -1,31 +1,11 @@
 // @vitest-environment happy-dom
-import { render } from 'preact';
-import { afterEach, describe, expect, it } from 'vitest';
+import { describe, expect, it } from 'vitest';
 import { composeMessage } from '../src/workspace/conversation';
 import { start } from '../src/workspace/start';
 import { RecordingHandler } from './support/recording_handler';
+import { mountPage, until } from './support/mounted_page';
 
-let root: HTMLElement | null = null;
-
-function mount(handler: RecordingHandler) {
-  document.body.innerHTML = "<div id='react-app'></div>";
-  (window as unknown as { webkit: unknown }).webkit = { messageHandlers: { workspace: handler } };
-  root = start(window);
-}
-
-afterEach(() => {
-  if (root) render(null, root);
-  root = null;
-});
-
-async function until<T>(probe: () => T | null | undefined | false, what: string): Promise<T> {
-  for (let i = 0; i < 200; i++) {
-    const value = probe();
-    if (value) return value;
-    await new Promise((resolve) => setTimeout(resolve, 5));
-  }
-  throw new Error(`timed out waiting for ${what}`);
-}
+const mount = (handler: RecordingHandler) => mountPage(start, 'react-app', { workspace: handler });
 
 // Lets the page re-render between two user actions, as it does between real key presses.
 const settle = () => new Promise((resolve) => setTimeout(resolve, 0));
