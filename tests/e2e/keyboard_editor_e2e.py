@@ -208,10 +208,22 @@ class EditorRun(PageRun):
         print("send to input report in the page (ms): " + ", ".join(f"{t:.2f}" for t in trips) +
               f"; median {statistics.median(trips):.2f}")
 
+    def the_hidden_editor_is_out_of_reach(self):
+        """On every page but Devices the editor's view is hidden: its page leaves the accessibility tree."""
+        def editor_headings():
+            return [h for d in self.all(Atspi.Role.DOCUMENT_WEB, within=self.desktop.application())
+                    for h in self.all(Atspi.Role.HEADING, "Application layers", d)]
+        self.open_page("Devices")
+        wait_for("the editor read out", editor_headings)
+        self.open_page("Settings")
+        wait_for("the editor out of the accessibility tree", lambda: not editor_headings())
+        self.open_page("Devices")
+        wait_for("the editor read out again", editor_headings)
+
     def cases(self):
         return [self.the_editor_page_runs_inlined_from_the_bundle, self.the_chooser_offers_no_keyboard_here,
                 self.an_application_in_front_is_listed_and_saved, self.a_key_is_remapped_and_saved_to_the_keyboard,
-                self.the_application_in_front_switches_the_layer]
+                self.the_application_in_front_switches_the_layer, self.the_hidden_editor_is_out_of_reach]
 
 
 def main():
