@@ -152,7 +152,8 @@ WorkspaceWindowGtk::WorkspaceWindowGtk(const std::string& resourcesFolder, PageM
 }
 
 void WorkspaceWindowGtk::makeDeviceEditor() {
-  editor_ = std::make_shared<PageViewHost>(context_.get(), "keyboard", editorMessages_, onlyBlank);
+  // Both pages are the program's own: one web process serves them, not one each.
+  editor_ = std::make_shared<PageViewHost>(context_.get(), "keyboard", editorMessages_, onlyBlank, workspace_.get());
   GtkWidget* editor = editor_->widget();
   gtk_widget_set_margin_start(editor, editorLeading);
   // Above the workspace page, below the window buttons.

@@ -19,7 +19,7 @@ typedef struct _GtkCssProvider GtkCssProvider;
 
 namespace quorvel {
 
-// The workspace window's GTK and WebKit side: the two pages share one web context. Built by the
+// The workspace window's GTK and WebKit side: the two pages share one web context and one web process. Built by the
 // web-windows module.
 class WorkspaceWindowGtk final : public WorkspaceWindow {
  public:
