@@ -4,10 +4,10 @@
 # Usage: bench/app/web_views.sh [path/to/quorvel] [warm rounds]
 set -euo pipefail
 
-here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-quorvel=$(realpath "${1:-$here/../../build/Quorvel/bin/quorvel}")
+bench=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+quorvel=$(realpath "${1:-$bench/../../build/Quorvel/bin/quorvel}")
 rounds=${2:-20}
-source "$here/../../tests/e2e/fresh_desktop.sh" web-views
-run_on_private_desktop bash "$here/../../tests/assistant/keyring_session.sh" \
-  "$here/../../tests/voice/with_pulseaudio.sh" /usr/bin/python3 "$here/web_views.py" --quorvel "$quorvel" \
-  --root "$root" --measure --rounds "$rounds"
+# Sets `here` to the end-to-end tests' folder.
+source "$bench/../../tests/e2e/fresh_desktop.sh" web-views
+run_on_private_desktop bash "$here/../assistant/keyring_session.sh" "$here/../voice/with_pulseaudio.sh" \
+  /usr/bin/python3 "$bench/web_views.py" --quorvel "$quorvel" --root "$root" --measure --rounds "$rounds"
