@@ -129,6 +129,13 @@ void WorkspaceBridge::navigate(const std::string& route, const std::optional<std
   emit(std::move(event));
 }
 
+void WorkspaceBridge::sendSettings() {
+  auto owner = owner_.lock();
+  if (!owner || !loaded()) return;
+  WorkspaceSettingsMessages settings{*owner, workspacePreferences_, requestPending()};
+  emit({{"type", "settings"}, {"state", settings.currentSettings()}});
+}
+
 void WorkspaceBridge::cancel() {
   if (pending_) pending_->cancel();
   capture_->cancel();

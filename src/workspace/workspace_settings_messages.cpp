@@ -111,6 +111,14 @@ json WorkspaceSettingsMessages::startupState() {
           {"speech", "system"}};
 }
 
+json WorkspaceSettingsMessages::currentSettings() {
+  auto state = startupState();
+  auto& web = owner.webPreferences();
+  state["webSearch"] = webSearch(preferences::webSearchEngine(web), preferences::showWebSearch(web));
+  state["folders"] = preferences::searchFolders(workspacePreferences);
+  return state;
+}
+
 bool WorkspaceSettingsMessages::answer(WorkspaceAction action, const json& value, const PageReply& reply) {
   switch (action) {
     case WorkspaceAction::snippetsRead:
@@ -135,16 +143,19 @@ bool WorkspaceSettingsMessages::answer(WorkspaceAction action, const json& value
     }
 
     case WorkspaceAction::searchWebSave: {
+      // Either setting alone may be sent; the one left out keeps its stored value.
       const auto& engine = field(value, "engine");
       const auto& showInstant = field(value, "showInstant");
-      if (!isOneOf(engine, {"Google", "DuckDuckGo"}) || !showInstant.is_boolean()) {
+      if ((engine.is_null() && showInstant.is_null()) ||
+          !(engine.is_null() || isOneOf(engine, {"Google", "DuckDuckGo"})) ||
+          !(showInstant.is_null() || showInstant.is_boolean())) {
         reply.fail(invalid());
         return true;
       }
       auto& web = owner.webPreferences();
-      preferences::setWebSearchEngine(web, engine.get<std::string>());
-      preferences::setShowWebSearch(web, showInstant.get<bool>());
-      reply.ok({{"webSearch", webSearch(engine.get<std::string>(), showInstant.get<bool>())}});
+      if (!engine.is_null()) preferences::setWebSearchEngine(web, engine.get<std::string>());
+      if (!showInstant.is_null()) preferences::setShowWebSearch(web, showInstant.get<bool>());
+      reply.ok({{"webSearch", webSearch(preferences::webSearchEngine(web), preferences::showWebSearch(web))}});
       return true;
     }
 
@@ -204,17 +215,21 @@ bool WorkspaceSettingsMessages::answer(WorkspaceAction action, const json& value
     }
 
     case WorkspaceAction::appearance: {
+      // Only what the user changed is sent and stored: a page's copy of the other value may be stale.
       const auto& mode = field(value, "mode");
       const auto& palette = field(value, "palette");
-      auto palettes = mode.is_string() && palette.is_string() ? owner.paletteIDs() : std::vector<std::string>{};
-      if (!isOneOf(mode, {"system", "light", "dark"}) || !palette.is_string() ||
-          std::find(palettes.begin(), palettes.end(), palette.get_ref<const std::string&>()) == palettes.end()) {
+      const auto palettes = palette.is_string() ? owner.paletteIDs() : std::vector<std::string>{};
+      const bool validMode = mode.is_null() || isOneOf(mode, {"system", "light", "dark"});
+      const bool validPalette =
+          palette.is_null() || (palette.is_string() && std::find(palettes.begin(), palettes.end(),
+                                                                 palette.get_ref<const std::string&>()) != palettes.end());
+      if ((mode.is_null() && palette.is_null()) || !validMode || !validPalette) {
         reply.fail(invalid());
         return true;
       }
-      preferences::setAppearance(workspacePreferences, mode.get<std::string>());
-      preferences::setPalette(workspacePreferences, palette.get<std::string>());
-      owner.applyAppearance(mode.get<std::string>());
+      if (!mode.is_null()) preferences::setAppearance(workspacePreferences, mode.get<std::string>());
+      if (!palette.is_null()) preferences::setPalette(workspacePreferences, palette.get<std::string>());
+      owner.applyAppearance(preferences::appearance(workspacePreferences));
       reply.ok();
       return true;
     }

@@ -143,6 +143,9 @@ INSTANTIATE_TEST_SUITE_P(
         ArgumentErrorCase{"ClipboardWriteNumber", "clipboard.write", {{"text", 3}}, tooLong},
         ArgumentErrorCase{"AppearanceUnknownPalette", "appearance", {{"mode", "dark"}, {"palette", "mauve"}}, invalid},
         ArgumentErrorCase{"AppearanceUnknownMode", "appearance", {{"mode", "Dark"}, {"palette", "ocean"}}, invalid},
+        ArgumentErrorCase{"AppearanceNothing", "appearance", json::object(), invalid},
+        ArgumentErrorCase{"AppearanceGoodModeBadPalette", "appearance", {{"mode", "dark"}, {"palette", 3}}, invalid},
+        ArgumentErrorCase{"WebSearchNothing", "search.web.save", json::object(), invalid},
         ArgumentErrorCase{"ConfigWithoutToken", "config.save", {{"endpoint", "https://a.example/v1"}, {"model", "m"}}, invalid},
         ArgumentErrorCase{"ConfigNumericModel", "config.save", {{"endpoint", "https://a.example/v1"}, {"model", 4}, {"token", "k"}}, invalid},
         ArgumentErrorCase{"ConfigPlainHttpRemote", "config.save", {{"endpoint", "http://a.example/v1"}, {"model", "m"}, {"token", "k"}}, invalid},
@@ -185,6 +188,38 @@ TEST_F(WorkspaceBridgeTest, SettingsMessagesStoreWhatTheyReply) {
 
   EXPECT_EQ(owner->calls, (std::vector<std::string>{"stopFileSearch", "applyAppearance dark", "showDevices",
                                                     "hideDevices", "showDevices", "openSearch"}));
+}
+
+TEST_F(WorkspaceBridgeTest, ASaveStoresOnlyWhatThePageSent) {
+  // Chosen elsewhere (the setup guide) after the page read its copy.
+  workspaceStore.set(preference_keys::appearance, "dark");
+  workspaceStore.set(preference_keys::palette, "graphite");
+  webStore.set(preference_keys::webSearchEngine, "DuckDuckGo");
+
+  EXPECT_EQ(send("appearance", {{"mode", "light"}}), ok());
+  EXPECT_EQ(workspaceStore.string(preference_keys::palette), "graphite");
+  EXPECT_EQ(send("appearance", {{"palette", "ocean"}}), ok());
+  EXPECT_EQ(workspaceStore.string(preference_keys::appearance), "light");
+  EXPECT_EQ(workspaceStore.string(preference_keys::palette), "ocean");
+
+  EXPECT_EQ(send("search.web.save", {{"showInstant", true}}),
+            ok({{"webSearch", {{"engine", "DuckDuckGo"}, {"showInstant", true}}}}));
+  EXPECT_EQ(owner->calls, (std::vector<std::string>{"applyAppearance light", "applyAppearance light"}));
+}
+
+TEST_F(WorkspaceBridgeTest, ASettingsEventCarriesTheStoresCurrentValuesOnceThePageHasStarted) {
+  bridge->sendSettings();  // not started: "bootstrap" will read them all
+  post("bootstrap");
+  scheduler.runPosted();
+  workspaceStore.set(preference_keys::appearance, "dark");
+  webStore.set(preference_keys::showWebSearch, true);
+  workspaceStore.set(preference_keys::searchFolders, json::array({"/srv/a"}));
+  bridge->sendSettings();
+  ASSERT_EQ(timeline.size(), 2u);
+  EXPECT_EQ(timeline[1], json({{"script", R"(window.dispatchEvent(new CustomEvent('halvane:workspace',{detail:)"
+                                          R"({"state":{"endpoint":"","folders":["/srv/a"],"mode":"dark","model":"",)"
+                                          R"("palette":"ocean","platform":"Linux","speech":"system",)"
+                                          R"("webSearch":{"engine":"Google","showInstant":true}},"type":"settings"}})))"}}));
 }
 
 TEST_F(WorkspaceBridgeTest, FolderChooserAnswersWhenItCloses) {

@@ -150,6 +150,40 @@ describe('the workspace page', () => {
     expect(handler.last('config.save')?.value).toEqual({ endpoint: 'https://other.test/v1', model: 'm', token: '' });
   });
 
+  it('shows a change made elsewhere and saves only what the user changes', async () => {
+    // Started before the setup guide's choices: the page's first copy is System and Violet.
+    const handler = new RecordingHandler({
+      bootstrap: () => ({ ok: true, state: { ...bootstrap.state, mode: 'system', palette: 'violet' } }),
+      'search.web.read': () => ({ ok: true, webSearch: { engine: 'Google', showInstant: false } }),
+      'search.scope.read': () => ({ ok: true, folders: ['/home/u'] }),
+    });
+    mount(handler);
+    const radio = (name: string) => Array.from(document.querySelectorAll('[role="radio"]')).find((r) => r.textContent === name || r.getAttribute('aria-label') === name);
+    const endpoint = await until(() => document.querySelector<HTMLInputElement>('input[type="url"]')?.value === 'https://ai.test/v1' && document.querySelector<HTMLInputElement>('input[type="url"]'), 'the first copy');
+    expect(radio('Violet')?.getAttribute('aria-checked')).toBe('true');
+    endpoint.value = 'https://typed.test/v1';
+    endpoint.dispatchEvent(new Event('input', { bubbles: true }));
+    await settle();
+
+    emit({ type: 'settings', state: { ...bootstrap.state, mode: 'dark', palette: 'rose', webSearch: { engine: 'DuckDuckGo', showInstant: true }, folders: ['/srv'] } });
+    await until(() => radio('Dark')?.getAttribute('aria-checked') === 'true', 'the stored mode');
+    expect(radio('Rose')?.getAttribute('aria-checked')).toBe('true');
+    const engine = Array.from(document.querySelectorAll('label')).find((l) => l.textContent?.startsWith('Search engine'))?.querySelector('select');
+    expect(engine?.value).toBe('DuckDuckGo');
+    expect(document.querySelector('.path')?.textContent).toBe('/srv');
+    expect(endpoint.value).toBe('https://typed.test/v1');
+
+    (radio('Light') as HTMLElement).click();
+    await until(() => handler.last('appearance'), 'the save');
+    expect(handler.last('appearance')?.value).toEqual({ mode: 'light' });
+    await until(() => radio('Light')?.getAttribute('aria-checked') === 'true', 'the new mode');
+    expect(radio('Rose')?.getAttribute('aria-checked')).toBe('true');
+    const offer = document.querySelector<HTMLInputElement>('input[type="checkbox"]:not([role])')!;
+    offer.click();
+    await until(() => handler.last('search.web.save'), 'the web search save');
+    expect(handler.last('search.web.save')?.value).toEqual({ showInstant: false });
+  });
+
   it('turns start at login on through the bridge and keeps the switch where it was when a change fails', async () => {
     const failure = 'Could not change start at login: Permission denied';
     let saves = 0;

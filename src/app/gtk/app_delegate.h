@@ -22,6 +22,8 @@ typedef struct _GtkApplication GtkApplication;
 namespace quorvel {
 
 class DesktopAppearance;
+class FileWatch;
+class PreferenceWatch;
 class FrontmostApplicationWatch;
 class GlobalShortcut;
 class KeyboardBridge;
@@ -104,8 +106,13 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Wor
   std::unique_ptr<WorkspaceWiring> workspace_;
   std::unique_ptr<DesktopAppearance> appearance_;
   std::unique_ptr<SetupWiring> setup_;
+  // One truth across windows: a change to a stored value, made anywhere, reaches every window.
+  std::unique_ptr<PreferenceWatch> pageSettings_;
+  std::unique_ptr<PreferenceWatch> storedAppearance_;
+  std::vector<std::unique_ptr<FileWatch>> fileWatches_;
 
   void makeLauncher();
+  void followStoredSettings();
   void makeSetup();
   bool setupPending() const;
   std::unique_ptr<GlobalShortcut> registerShortcut();

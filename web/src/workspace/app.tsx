@@ -4,12 +4,13 @@ import type { WorkspaceEvent, WorkspaceEvents } from './events';
 import type { PageRoute } from './routes';
 import { assistantReducer, initialAssistant } from './assistant_state';
 import { initialVoice, voiceReducer } from './voice_state';
-import { applyTheme, isMode } from './theme';
+import { applyTheme } from './theme';
 import { type NavTarget, Navigation } from './nav';
 import { AssistantPage } from './assistant';
 import { ClipboardPage } from './clipboard';
 import { VoicePage } from './voice';
-import { type Appearance, SettingsPage } from './settings';
+import { SettingsPage } from './settings';
+import { type Appearance, initialSettings, readSettings } from './stored_settings';
 import { Notice, PageHeader } from './ui';
 
 interface Props {
@@ -19,14 +20,10 @@ interface Props {
   win: Window;
 }
 
-function text(value: unknown): string {
-  return typeof value === 'string' ? value : '';
-}
-
 export function App({ bridge, events, started, win }: Props) {
   const [page, setPage] = useState<PageRoute>('settings');
-  const [appearance, setAppearance] = useState<Appearance>({ mode: 'system', palette: '' });
-  const [service, setService] = useState({ endpoint: '', model: '' });
+  const [stored, setStored] = useState(initialSettings);
+  const appearance = stored.appearance;
   const [startError, setStartError] = useState<string | null>(null);
   const [systemDark, setSystemDark] = useState(() => win.matchMedia?.('(prefers-color-scheme: dark)').matches ?? false);
   const [assistant, assistantDispatch] = useReducer(assistantReducer, initialAssistant);
@@ -38,8 +35,7 @@ export function App({ bridge, events, started, win }: Props) {
     void started.then((reply) => {
       if (!reply.ok) return setStartError(reply.error);
       const state = (reply.state ?? {}) as Record<string, unknown>;
-      setAppearance({ mode: isMode(state.mode) ? state.mode : 'system', palette: text(state.palette) });
-      setService({ endpoint: text(state.endpoint), model: text(state.model) });
+      setStored((previous) => readSettings(state, previous));
     });
   }, [started]);
 
@@ -72,6 +68,11 @@ export function App({ bridge, events, started, win }: Props) {
         voiceDispatch(event);
         return;
       }
+      if (event.type === 'settings') {
+        // A change made in another window, the setup guide or the settings file.
+        setStored((previous) => readSettings(event.state, previous));
+        return;
+      }
       setPage(event.route);
       if (event.draft !== undefined) handoff(event.route, event.draft, event.action);
     });
@@ -92,10 +93,11 @@ export function App({ bridge, events, started, win }: Props) {
     return reply.ok ? null : reply.error;
   };
 
-  const changeAppearance = async (next: Appearance) => {
-    const reply = await bridge.send('appearance', { mode: next.mode, palette: next.palette || 'violet' });
+  // Only what the user changed is sent: the page's copy of the rest may be older than the store.
+  const changeAppearance = async (change: Partial<Appearance>) => {
+    const reply = await bridge.send('appearance', change);
     if (!reply.ok) return reply.error;
-    setAppearance(next);
+    setStored((previous) => ({ ...previous, appearance: { ...previous.appearance, ...change } }));
     return null;
   };
 
@@ -128,7 +130,9 @@ export function App({ bridge, events, started, win }: Props) {
             active={page === 'settings'}
             appearance={appearance}
             onAppearance={changeAppearance}
-            service={service}
+            service={stored.service}
+            webSearch={stored.webSearch}
+            folders={stored.folders}
             onOpenDevices={() => open('devices')}
           />
         </div>

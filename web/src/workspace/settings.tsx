@@ -1,19 +1,18 @@
 import { useEffect, useState } from 'preact/hooks';
 import type { Bridge } from './bridge';
 import { type Mode, modes, paletteById, palettes } from './theme';
+import type { Appearance, WebSearch } from './stored_settings';
 import { Notice, PageHeader, Section } from './ui';
-
-export interface Appearance {
-  mode: Mode;
-  palette: string;
-}
 
 interface Props {
   bridge: Bridge;
   active: boolean;
   appearance: Appearance;
-  onAppearance: (next: Appearance) => Promise<string | null>;
+  onAppearance: (change: Partial<Appearance>) => Promise<string | null>;
   service: { endpoint: string; model: string };
+  // As stored, when the application has told them; a change made elsewhere arrives here.
+  webSearch: WebSearch | null;
+  folders: string[] | null;
   onOpenDevices: () => void;
 }
 
@@ -23,13 +22,13 @@ const engines = ['Google', 'DuckDuckGo'] as const;
 
 function AppearanceSection({ appearance, onAppearance }: Pick<Props, 'appearance' | 'onAppearance'>) {
   const [note, setNote] = useState<Note>({});
-  const choose = async (next: Appearance) => setNote({ error: await onAppearance(next) });
+  const choose = async (change: Partial<Appearance>) => setNote({ error: await onAppearance(change) });
   const selected = paletteById(appearance.palette).id;
   return (
     <Section title="Appearance">
       <div class="segmented" role="radiogroup" aria-label="Appearance">
         {modes.map((mode) => (
-          <button key={mode} type="button" role="radio" aria-checked={appearance.mode === mode} onClick={() => choose({ ...appearance, mode })}>
+          <button key={mode} type="button" role="radio" aria-checked={appearance.mode === mode} onClick={() => choose({ mode })}>
             {modeLabels[mode]}
           </button>
         ))}
@@ -45,7 +44,7 @@ function AppearanceSection({ appearance, onAppearance }: Pick<Props, 'appearance
             aria-label={palette.label}
             title={palette.label}
             style={{ '--swatch-light': palette.light, '--swatch-dark': palette.dark }}
-            onClick={() => choose({ ...appearance, palette: palette.id })}
+            onClick={() => choose({ palette: palette.id })}
           />
         ))}
       </div>
@@ -104,7 +103,7 @@ function ServiceSection({ bridge, service }: Pick<Props, 'bridge' | 'service'>) 
   );
 }
 
-function WebSearchSection({ bridge, active }: Pick<Props, 'bridge' | 'active'>) {
+function WebSearchSection({ bridge, active, webSearch }: Pick<Props, 'bridge' | 'active' | 'webSearch'>) {
   const [engine, setEngine] = useState<string>('Google');
   const [showInstant, setShowInstant] = useState(false);
   const [note, setNote] = useState<Note>({});
@@ -116,9 +115,13 @@ function WebSearchSection({ bridge, active }: Pick<Props, 'bridge' | 'active'>) 
   useEffect(() => {
     if (active) void bridge.send('search.web.read').then((reply) => (reply.ok ? take(reply.webSearch) : setNote({ error: reply.error })));
   }, [active]);
+  useEffect(() => {
+    if (webSearch) take(webSearch);
+  }, [webSearch]);
 
-  const save = async (next: { engine: string; showInstant: boolean }) => {
-    const reply = await bridge.send('search.web.save', next);
+  // Only the setting the user changed is sent.
+  const save = async (change: Partial<WebSearch>) => {
+    const reply = await bridge.send('search.web.save', change);
     if (!reply.ok) return setNote({ error: reply.error });
     take(reply.webSearch);
     setNote({});
@@ -129,12 +132,12 @@ function WebSearchSection({ bridge, active }: Pick<Props, 'bridge' | 'active'>) 
       <div class="row">
         <label class="field inline">
           <span>Search engine</span>
-          <select value={engine} onChange={(event) => save({ engine: (event.target as HTMLSelectElement).value, showInstant })}>
+          <select value={engine} onChange={(event) => save({ engine: (event.target as HTMLSelectElement).value })}>
             {engines.map((name) => <option key={name} value={name}>{name}</option>)}
           </select>
         </label>
         <label class="check">
-          <input type="checkbox" checked={showInstant} onChange={(event) => save({ engine, showInstant: (event.target as HTMLInputElement).checked })} />
+          <input type="checkbox" checked={showInstant} onChange={(event) => save({ showInstant: (event.target as HTMLInputElement).checked })} />
           <span>Offer a web search row in the launcher</span>
         </label>
       </div>
@@ -182,7 +185,7 @@ function StartupSection({ bridge, active }: Pick<Props, 'bridge' | 'active'>) {
   );
 }
 
-function FoldersSection({ bridge, active }: Pick<Props, 'bridge' | 'active'>) {
+function FoldersSection({ bridge, active, folders: stored }: Pick<Props, 'bridge' | 'active' | 'folders'>) {
   const [folders, setFolders] = useState<string[]>([]);
   const [dirty, setDirty] = useState(false);
   const [note, setNote] = useState<Note>({});
@@ -190,6 +193,10 @@ function FoldersSection({ bridge, active }: Pick<Props, 'bridge' | 'active'>) {
   useEffect(() => {
     if (active && !dirty) void bridge.send('search.scope.read').then((reply) => (reply.ok ? take(reply.folders) : setNote({ error: reply.error })));
   }, [active]);
+  // A list the user is editing stays as it is until saved.
+  useEffect(() => {
+    if (stored && !dirty) take(stored);
+  }, [stored]);
 
   const change = (next: string[]) => {
     setFolders(next);
@@ -237,8 +244,8 @@ export function SettingsPage(props: Props) {
       <PageHeader title="Settings" />
       <AppearanceSection appearance={props.appearance} onAppearance={props.onAppearance} />
       <ServiceSection bridge={props.bridge} service={props.service} />
-      <WebSearchSection bridge={props.bridge} active={props.active} />
-      <FoldersSection bridge={props.bridge} active={props.active} />
+      <WebSearchSection bridge={props.bridge} active={props.active} webSearch={props.webSearch} />
+      <FoldersSection bridge={props.bridge} active={props.active} folders={props.folders} />
       <StartupSection bridge={props.bridge} active={props.active} />
       <Section title="Keyboard">
         <p class="hint">Remap keys and layers of the connected keyboard, per application.</p>
