@@ -103,7 +103,7 @@ void WorkspaceBridge::dispatch(WorkspaceOwner& owner, WorkspaceAction action, co
         return reply.fail(AIFailure::configuration().message());
       }
       route_ = route.get<std::string>();
-      owner.setDeviceEditorVisible(route_ == "devices");
+      owner.showPage(route_);
       return reply.ok();
     }
     case WorkspaceAction::speechStart:

@@ -1,3 +1,5 @@
+#include <glib.h>
+
 #include <algorithm>
 #include <optional>
 #include <set>
@@ -17,6 +19,8 @@ namespace {
 
 using nlohmann::json;
 
+constexpr char linkRefused[] = "Only web and mail links open from here.";
+constexpr char linkNotOpened[] = "No application could open this link.";
 constexpr std::size_t maximumSnippets = 100;
 constexpr std::size_t maximumSnippetIDCharacters = 100;
 constexpr std::size_t maximumSnippetTitleUnits = 100;
@@ -93,6 +97,18 @@ std::optional<std::vector<std::string>> distinctSearchFolders(const json& folder
     if (std::find(distinct.begin(), distinct.end(), path) == distinct.end()) distinct.push_back(path);
   }
   return distinct;
+}
+
+// Links in answers open outside the program: web and mail addresses only, never a file or a program's
+// own scheme that a remote answer could name.
+bool openableLink(const json& address) {
+  if (!address.is_string()) return false;
+  g_autoptr(GUri) uri = g_uri_parse(address.get_ref<const std::string&>().c_str(), G_URI_FLAGS_NONE, nullptr);
+  if (!uri) return false;
+  const std::string scheme = g_uri_get_scheme(uri);
+  if (scheme == "mailto") return g_uri_get_path(uri)[0] != '\0';
+  const char* host = g_uri_get_host(uri);
+  return (scheme == "http" || scheme == "https") && host && host[0] != '\0';
 }
 
 json webSearch(const std::string& engine, bool showInstant) {
@@ -179,6 +195,19 @@ bool WorkspaceSettingsMessages::answer(WorkspaceAction action, const json& value
       preferences::setSearchFolders(workspacePreferences, *folders);
       owner.stopFileSearch();
       reply.ok({{"folders", *folders}});
+      return true;
+    }
+
+    case WorkspaceAction::linkOpen: {
+      const auto& address = field(value, "url");
+      if (!openableLink(address)) {
+        reply.fail(linkRefused);
+        return true;
+      }
+      owner.openLink(address.get<std::string>(), [reply](bool opened) {
+        if (opened) reply.ok();
+        else reply.fail(linkNotOpened);
+      });
       return true;
     }
 

@@ -92,6 +92,51 @@ describe('the workspace page', () => {
     expect(composer.value).toBe('');
   });
 
+  it('stops a running answer on Escape and opens links outside, saying beside the link when nothing could', async () => {
+    let answer: (reply: unknown) => void = () => {};
+    const handler = new RecordingHandler({
+      bootstrap: () => bootstrap,
+      chat: () => new Promise((resolve) => (answer = resolve)),
+      'link.open': () => ({ ok: false, error: 'No application could open this link.' }),
+    });
+    mount(handler);
+    emit({ type: 'navigate', route: 'assistant', draft: 'where is it?' });
+    const composer = await until(() => byLabel<HTMLTextAreaElement>('Message')?.value === 'where is it?' && byLabel<HTMLTextAreaElement>('Message'), 'the draft');
+    composer.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape', bubbles: true }));
+    expect(handler.actions()).not.toContain('cancel');
+    composer.dispatchEvent(new KeyboardEvent('keydown', { key: 'Enter', bubbles: true }));
+    await until(() => button('Stop'), 'Stop');
+    composer.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape', bubbles: true }));
+    expect(handler.actions().filter((action) => action === 'cancel')).toHaveLength(1);
+
+    answer({ ok: true, text: 'See [the map](https://maps.example/x).' });
+    const link = await until(() => document.querySelector<HTMLAnchorElement>('.markdown a'), 'the link');
+    const click = new MouseEvent('click', { bubbles: true, cancelable: true });
+    link.dispatchEvent(click);
+    expect(click.defaultPrevented).toBe(true);
+    expect(handler.last('link.open')?.value).toEqual({ url: 'https://maps.example/x' });
+    await until(() => link.nextElementSibling?.getAttribute('role') === 'alert', 'the problem beside the link');
+    expect(link.nextElementSibling?.textContent).toBe('No application could open this link.');
+  });
+
+  it('puts the keyboard in the first input of each page the application opens', async () => {
+    const handler = new RecordingHandler({ bootstrap: () => bootstrap, 'clipboard.read': () => ({ ok: true, text: '' }) });
+    mount(handler);
+    await until(() => document.querySelector('[role="radio"][aria-checked="true"]'), 'the settings');
+    const cases: [unknown, () => Element | null][] = [
+      [{ type: 'navigate', route: 'settings' }, () => Array.from(document.querySelectorAll('[role="radio"]')).find((r) => r.textContent === 'Dark') ?? null],
+      [{ type: 'navigate', route: 'clipboard' }, () => byLabel('Draft')],
+      [{ type: 'navigate', route: 'voice' }, () => button('Start recording')],
+      [{ type: 'navigate', route: 'assistant', draft: 'continue this' }, () => byLabel('Message')],
+    ];
+    for (const [event, expected] of cases) {
+      emit(event);
+      await until(() => document.activeElement === expected() && document.activeElement, JSON.stringify(event));
+    }
+    const composer = byLabel<HTMLTextAreaElement>('Message')!;
+    expect([composer.selectionStart, composer.selectionEnd]).toEqual([13, 13]);
+  });
+
   it('follows "speech" events on the voice page and starts recording with the current text', async () => {
     const handler = new RecordingHandler({ bootstrap: () => bootstrap });
     mount(handler);

@@ -260,7 +260,13 @@ void AppDelegate::chooseFolders(std::function<void(std::optional<std::vector<std
 
 void AppDelegate::stopFileSearch() { filenameSearch_.cancel(); }
 
+void AppDelegate::openLink(const std::string& address, std::function<void(bool)> done) {
+  linkOpening_.open(address, std::move(done));
+}
+
 void AppDelegate::setDeviceEditorVisible(bool visible) { workspace_->window().setDeviceEditorVisible(visible); }
+
+void AppDelegate::showPage(const std::string& route) { workspace_->showPage(route); }
 
 std::vector<std::string> AppDelegate::paletteIDs() {
   std::vector<std::string> ids;

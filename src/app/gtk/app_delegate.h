@@ -12,6 +12,7 @@
 #include "core/glib_scheduler.h"
 #include "core/preference_store.h"
 #include "launcher/filename_search.h"
+#include "launcher/gio_launcher_opening.h"
 #include "launcher/launcher_actions.h"
 #include "launcher/launcher_panel_dictation_voice.h"
 #include "workspace/workspace_owner.h"
@@ -73,7 +74,9 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Wor
   void setClipboardText(const std::string& text) override;
   void chooseFolders(std::function<void(std::optional<std::vector<std::string>>)> done) override;
   void stopFileSearch() override;
+  void openLink(const std::string& address, std::function<void(bool)> done) override;
   void setDeviceEditorVisible(bool visible) override;
+  void showPage(const std::string& route) override;
   std::vector<std::string> paletteIDs() override;
   std::string selectedPaletteID() override;
   // The mode for every window, then the colours of the native views and the editor page.
@@ -97,6 +100,7 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Wor
   std::shared_ptr<PreferenceStore> setupStore_;
   std::string root_;
   LauncherActions launcherActions_;
+  GioLauncherOpening linkOpening_{scheduler_};
   LauncherPanelVoiceDictation launcherDictation_;
   FilenameSearch filenameSearch_;
   AIService ai_;

@@ -74,10 +74,15 @@ bool WorkspaceWiring::selectPage(WorkspaceRoute route) {
   const auto page = pageRoute(route);
   if (!page) return false;
   stopWork();
-  window().setDeviceEditorVisible(route == WorkspaceRoute::devices);
+  showPage(std::string(*page));
   parts_.bridge->setRoute(std::string(*page));
   parts_.bridge->navigate(std::string(*page));
   return true;
+}
+
+void WorkspaceWiring::showPage(const std::string& route) {
+  window().setDeviceEditorVisible(route == "devices");
+  window().showPage(route);
 }
 
 void WorkspaceWiring::stopWork() {

@@ -51,6 +51,8 @@ class WorkspaceWiring {
   // Shows the route's page with the device editor only on the devices page; false when the route has
   // no page.
   bool selectPage(WorkspaceRoute route);
+  // The window on the page with this route: its title, and the device editor only on "devices".
+  void showPage(const std::string& route);
   // Ends the bridge's running work and its speech recording.
   void stopWork();
   void hide();

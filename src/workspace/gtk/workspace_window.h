@@ -37,6 +37,7 @@ class WorkspaceWindowGtk final : public WorkspaceWindow {
   void runEditorScript(const std::string& script) override { editor_->runScript(script); }
 
   void setDeviceEditorVisible(bool visible) override;
+  void showPage(const std::string& route) override;
   void present(bool centre) override;
   void hide() override;
   bool visible() const override;
@@ -46,11 +47,14 @@ class WorkspaceWindowGtk final : public WorkspaceWindow {
 
  private:
   static int onDelete(GtkWidget* window, void* event, void* self);
+  int titleBarHeight() const;
 
   std::function<void()> willClose_;
   GObjectPtr<WebKitWebContext> context_;
   GObjectPtr<GtkWidget> window_;
   GObjectPtr<GtkCssProvider> background_;
+  // Owned by the window.
+  GtkWidget* titleBar_ = nullptr;
   std::unique_ptr<PageViewHost> workspace_;
   std::shared_ptr<PageViewHost> editor_;
 };

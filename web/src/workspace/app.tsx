@@ -1,4 +1,5 @@
-import { useCallback, useEffect, useReducer, useState } from 'preact/hooks';
+import { useCallback, useEffect, useReducer, useRef, useState } from 'preact/hooks';
+import { focusFirstInput } from './first_input';
 import type { Bridge, Reply } from './bridge';
 import type { WorkspaceEvent, WorkspaceEvents } from './events';
 import type { PageRoute } from './routes';
@@ -29,7 +30,10 @@ export function App({ bridge, events, started, win }: Props) {
   const [assistant, assistantDispatch] = useReducer(assistantReducer, initialAssistant);
   const [voice, voiceDispatch] = useReducer(voiceReducer, initialVoice(win.navigator.language || 'en-US'));
   const [clipboardDraft, setClipboardDraft] = useState<{ draft: string; serial: number } | null>(null);
-  const [focusComposer, setFocusComposer] = useState(0);
+  // Each page the application opens (or the voice page hands over to) takes the keyboard in its first input.
+  const [focusRequest, setFocusRequest] = useState<{ route: PageRoute; serial: number } | null>(null);
+  const requestFocus = useCallback((route: PageRoute) => setFocusRequest((last) => ({ route, serial: (last?.serial ?? 0) + 1 })), []);
+  const content = useRef<HTMLElement>(null);
 
   useEffect(() => {
     void started.then((reply) => {
@@ -54,7 +58,7 @@ export function App({ bridge, events, started, win }: Props) {
   const handoff = useCallback((route: PageRoute, draft: string, action?: string) => {
     if (route === 'assistant') {
       assistantDispatch({ type: 'navigate', draft, action });
-      setFocusComposer((n) => n + 1);
+      requestFocus('assistant');
     } else if (route === 'clipboard') {
       setClipboardDraft((last) => ({ draft, serial: (last?.serial ?? 0) + 1 }));
     } else if (route === 'voice') {
@@ -74,9 +78,14 @@ export function App({ bridge, events, started, win }: Props) {
         return;
       }
       setPage(event.route);
+      requestFocus(event.route);
       if (event.draft !== undefined) handoff(event.route, event.draft, event.action);
     });
   }, [events]);
+
+  useEffect(() => {
+    if (focusRequest) focusFirstInput(content.current?.querySelector(`[data-route="${focusRequest.route}"]`) ?? null);
+  }, [focusRequest]);
 
   const open = (route: PageRoute) => {
     setPage(route);
@@ -104,15 +113,15 @@ export function App({ bridge, events, started, win }: Props) {
   return (
     <div class="app">
       <Navigation page={page} onSelect={select} />
-      <main class="content">
+      <main class="content" ref={content}>
         {startError ? <Notice error={startError} /> : null}
-        <div hidden={page !== 'assistant'}>
-          <AssistantPage bridge={bridge} state={assistant} dispatch={assistantDispatch} focusComposer={focusComposer} onCopy={(value) => void copy(value)} />
+        <div hidden={page !== 'assistant'} data-route="assistant">
+          <AssistantPage bridge={bridge} state={assistant} dispatch={assistantDispatch} onCopy={(value) => void copy(value)} />
         </div>
-        <div hidden={page !== 'clipboard'}>
+        <div hidden={page !== 'clipboard'} data-route="clipboard">
           <ClipboardPage bridge={bridge} active={page === 'clipboard'} incoming={clipboardDraft} />
         </div>
-        <div hidden={page !== 'voice'}>
+        <div hidden={page !== 'voice'} data-route="voice">
           <VoicePage
             bridge={bridge}
             state={voice}
@@ -124,7 +133,7 @@ export function App({ bridge, events, started, win }: Props) {
             }}
           />
         </div>
-        <div hidden={page !== 'settings'}>
+        <div hidden={page !== 'settings'} data-route="settings">
           <SettingsPage
             bridge={bridge}
             active={page === 'settings'}

@@ -28,7 +28,8 @@ function AppearanceSection({ appearance, onAppearance }: Pick<Props, 'appearance
     <Section title="Appearance">
       <div class="segmented" role="radiogroup" aria-label="Appearance">
         {modes.map((mode) => (
-          <button key={mode} type="button" role="radio" aria-checked={appearance.mode === mode} onClick={() => choose({ mode })}>
+          <button key={mode} type="button" role="radio" aria-checked={appearance.mode === mode}
+            data-first-input={appearance.mode === mode || undefined} onClick={() => choose({ mode })}>
             {modeLabels[mode]}
           </button>
         ))}
