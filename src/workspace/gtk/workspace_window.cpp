@@ -3,8 +3,6 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
-#include <array>
-
 #include "core/build_config.h"
 #include "core/paths.h"
 #include "workspace/workspace_document.h"
