@@ -64,8 +64,7 @@ class SetupDesktop(Desktop):
         return node is not None and self.states(node).contains(Atspi.StateType.CHECKED)
 
     def workspace_frame(self):
-        frame = self.find(lambda n: n.get_role() == Atspi.Role.FRAME and n.get_name().endswith("Quorvel")
-                          and n.get_name() != "Set up Quorvel")
+        frame = self.find(lambda n: n.get_role() == Atspi.Role.FRAME and n.get_name().endswith(" — Quorvel"))
         return frame if frame is not None and self.states(frame).contains(Atspi.StateType.SHOWING) else None
 
     def workspace_title(self):

@@ -40,6 +40,7 @@ void WorkspaceWiring::build() {
         }
       },
       parts_.recolor);
+  window_->showPage(parts_.bridge->route());
   parts_.keyboard.setWeb(window_->deviceEditorPage());
   parts_.bridge->setOwner(parts_.owner);
   parts_.bridge->setPage(std::static_pointer_cast<WorkspacePage>(window_));
