@@ -229,8 +229,8 @@ TEST_F(PreferenceStoreTest, AWatchIsToldOncePerTurnForAnyOfItsKeysInAnyDomain) {
   loop.runPosted();
   EXPECT_EQ(told, 1);
 
-  watch.touch();
   web->set("engine", "Google");
+  watch.touch();  // another source in the same turn
   loop.runPosted();
   EXPECT_EQ(told, 2);
 }
