@@ -87,10 +87,13 @@ class SetupDesktop(Desktop):
         node = self.workspace_node(name, role)
         return node is not None and self.states(node).contains(Atspi.StateType.FOCUSED)
 
-    def workspace_text(self, label):
-        """The text of the focused field with this label (WebKit adds the value to a field's name)."""
-        field = self.in_workspace(lambda n: n.get_role() == Atspi.Role.ENTRY and n.get_name().startswith(label)
-                                  and self.states(n).contains(Atspi.StateType.FOCUSED))
+    def workspace_text(self):
+        """The text of the text box that has the keyboard."""
+        frame = self.workspace_frame()
+        # WebKit leaves SHOWING off a text area: the focus says it is the one in use.
+        field = None if frame is None else self.find(
+            lambda n: "Text" in n.get_interfaces() and self.states(n).contains(Atspi.StateType.FOCUSED)
+            and self.states(n).contains(Atspi.StateType.EDITABLE), frame)
         return None if field is None else field.get_text(0, -1)
 
     def shows_text(self, text):
@@ -280,18 +283,31 @@ class Run(Processes):
         d = self.desktop
         for attempt in range(3):
             self.open_from_the_launcher("chat", "Chat")
-            words = f" words {attempt}"
+            # Keys pressed while the window manager moves the focus have no window to go to.
+            wait_for("the message box given the keyboard", lambda: d.workspace_text() is not None, TIMEOUT)
+            # The first key after the hand-over is sometimes dropped here (xdotool under Xvfb and
+            # metacity); End changes nothing in the box either way.
+            key("End")
+            words = f"words{attempt}"
             type_text(words)
-            wait_for("the words in the message box", lambda: (d.workspace_text("Message") or "").endswith(words), TIMEOUT)
+            wait_for("the words in the message box", lambda: (d.workspace_text() or "").endswith(words), TIMEOUT)
+            assert d.workspace_title() == "Assistant — Quorvel", d.workspace_title()
         self.open_from_the_launcher("clipboard", "Clipboard")
+        wait_for("the draft given the keyboard", lambda: d.workspace_title() == "Clipboard — Quorvel"
+                 and d.workspace_text() is not None, TIMEOUT)
+        key("End")
         type_text("a draft")
-        wait_for("the words in the clipboard draft", lambda: (d.workspace_text("Draft") or "").endswith("a draft"), TIMEOUT)
+        wait_for("the words in the clipboard draft", lambda: (d.workspace_text() or "").endswith("a draft"), TIMEOUT)
+        assert d.workspace_title() == "Clipboard — Quorvel", d.workspace_title()
         self.open_from_the_launcher("voice", "Voice")
-        wait_for("Start recording focused", lambda: d.workspace_focused("Start recording", Atspi.Role.PUSH_BUTTON), TIMEOUT)
-        # From another process, with the launcher in front.
+        wait_for("Start recording focused", lambda: d.workspace_focused("Start recording", Atspi.Role.TOGGLE_BUTTON), TIMEOUT)
+        self.settings_from_the_launcher()
+
+    def settings_from_the_launcher(self):
+        d = self.desktop
         key("shift+space")
         wait_for("the launcher", d.field_focused, TIMEOUT)
-        subprocess.run([self.options.quorvel, "--settings"], check=True, timeout=30)
+        key("ctrl+comma")
         wait_for("the chosen mode focused", lambda: d.workspace_focused("Light", Atspi.Role.RADIO_BUTTON), TIMEOUT)
 
     def the_workspace_window_has_a_title_and_named_buttons(self):
@@ -311,13 +327,14 @@ class Run(Processes):
         if "Maximize" in names:
             d.workspace_node("Maximize", Atspi.Role.PUSH_BUTTON).do_action(0)
             wait_for("the window maximised", lambda: "MAXIMIZED_HORZ" in state())
-            d.in_workspace(lambda n: n.get_role() == Atspi.Role.PUSH_BUTTON and n.get_name() in ("Restore", "Maximize")
-                           ).do_action(0)
+            wait_for("the restore button", lambda: d.find(
+                lambda n: n.get_role() == Atspi.Role.PUSH_BUTTON and n.get_name() in ("Restore", "Maximize"),
+                d.workspace_frame())).do_action(0)
             wait_for("the window restored", lambda: "MAXIMIZED_HORZ" not in state())
         if "Minimize" in names:
             d.workspace_node("Minimize", Atspi.Role.PUSH_BUTTON).do_action(0)
             wait_for("the window minimised", lambda: "HIDDEN" in state())
-            subprocess.run([self.options.quorvel, "--settings"], check=True, timeout=30)
+            self.settings_from_the_launcher()
             wait_for("the window back", lambda: "HIDDEN" not in state())
         assert frame is not None
 

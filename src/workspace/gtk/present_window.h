@@ -14,6 +14,8 @@ inline void presentForUser(GtkWindow* window) {
     gtk_widget_realize(GTK_WIDGET(window));
     time = gdk_x11_get_server_time(gtk_widget_get_window(GTK_WIDGET(window)));
   }
+  // A window minimised before it was hidden would come back minimised.
+  gtk_window_deiconify(window);
   gtk_window_present_with_time(window, time);
 }
 

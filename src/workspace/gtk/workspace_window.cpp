@@ -74,6 +74,7 @@ WorkspaceWindowGtk::WorkspaceWindowGtk(const std::string& resourcesFolder, PageM
   gtk_widget_set_no_show_all(editor, TRUE);
   gtk_overlay_add_overlay(GTK_OVERLAY(overlay), editor);
   gtk_container_add(GTK_CONTAINER(window_.get()), overlay);
+  g_signal_connect(overlay, "size-allocate", G_CALLBACK(onContentAllocated), this);
   gtk_widget_show_all(overlay);
 
   workspace_->loadHtml(workspaceDocument(resourcesFolder));
@@ -132,8 +133,25 @@ void WorkspaceWindowGtk::setBackground(double red, double green, double blue) {
 }
 
 void WorkspaceWindowGtk::setNarrow() {
+  contentWidth_ = narrowWidth;
+  contentHeight_ = minimumHeight;
   setMinimumSize(window_.get(), narrowWidth, minimumHeight + titleBarHeight());
   gtk_window_resize(GTK_WINDOW(window_.get()), narrowWidth, minimumHeight + titleBarHeight());
+}
+
+void WorkspaceWindowGtk::onContentAllocated(GtkWidget* content, void* given, void* data) {
+  auto* self = static_cast<WorkspaceWindowGtk*>(data);
+  const auto* allocation = static_cast<GdkRectangle*>(given);
+  // The title bar's height is only an estimate before the window is styled: the first layout
+  // corrects the window so the content has its size exactly.
+  g_signal_handlers_disconnect_by_func(content, reinterpret_cast<gpointer>(onContentAllocated), data);
+  const int wider = self->contentWidth_ - allocation->width;
+  const int taller = self->contentHeight_ - allocation->height;
+  if (wider == 0 && taller == 0) return;
+  int width = 0;
+  int height = 0;
+  gtk_window_get_size(GTK_WINDOW(self->window_.get()), &width, &height);
+  gtk_window_resize(GTK_WINDOW(self->window_.get()), width + wider, height + taller);
 }
 
 int WorkspaceWindowGtk::titleBarHeight() const {

@@ -48,6 +48,7 @@ class WorkspaceWindowGtk final : public WorkspaceWindow {
  private:
   static int onDelete(GtkWidget* window, void* event, void* self);
   int titleBarHeight() const;
+  static void onContentAllocated(GtkWidget* content, void* allocation, void* self);
 
   std::function<void()> willClose_;
   GObjectPtr<WebKitWebContext> context_;
@@ -55,6 +56,9 @@ class WorkspaceWindowGtk final : public WorkspaceWindow {
   GObjectPtr<GtkCssProvider> background_;
   // Owned by the window.
   GtkWidget* titleBar_ = nullptr;
+  // The content size the first layout is corrected to.
+  int contentWidth_ = 1080;
+  int contentHeight_ = 740;
   std::unique_ptr<PageViewHost> workspace_;
   std::shared_ptr<PageViewHost> editor_;
 };
