@@ -53,8 +53,12 @@ GtkWidget* makeTitleBar() {
 }  // namespace
 
 WorkspaceWindowGtk::WorkspaceWindowGtk(const std::string& resourcesFolder, PageMessageHandler messages,
-                                       PageMessageHandler editorMessages, std::function<void()> willClose)
-    : willClose_(std::move(willClose)), context_(makeWebContext()) {
+                                       PageMessageHandler editorMessages, std::function<void(PageViewHost&)> loadEditor,
+                                       std::function<void()> willClose)
+    : editorMessages_(std::move(editorMessages)),
+      loadEditor_(std::move(loadEditor)),
+      willClose_(std::move(willClose)),
+      context_(makeWebContext()) {
   window_.reset(GTK_WIDGET(g_object_ref_sink(gtk_window_new(GTK_WINDOW_TOPLEVEL))));
   gtk_window_set_title(GTK_WINDOW(window_.get()), workspaceWindowTitle("").c_str());
   titleBar_ = makeTitleBar();
@@ -65,19 +69,25 @@ WorkspaceWindowGtk::WorkspaceWindowGtk(const std::string& resourcesFolder, PageM
   g_signal_connect(window_.get(), "delete-event", G_CALLBACK(onDelete), this);
 
   workspace_ = std::make_unique<PageViewHost>(context_.get(), "workspace", std::move(messages), onlyBlank);
-  editor_ = std::make_shared<PageViewHost>(context_.get(), "keyboard", std::move(editorMessages), onlyBlank);
 
-  GtkWidget* overlay = gtk_overlay_new();
-  gtk_container_add(GTK_CONTAINER(overlay), workspace_->widget());
-  GtkWidget* editor = editor_->widget();
-  gtk_widget_set_margin_start(editor, editorLeading);
-  gtk_widget_set_no_show_all(editor, TRUE);
-  gtk_overlay_add_overlay(GTK_OVERLAY(overlay), editor);
-  gtk_container_add(GTK_CONTAINER(window_.get()), overlay);
-  g_signal_connect(overlay, "size-allocate", G_CALLBACK(onContentAllocated), this);
-  gtk_widget_show_all(overlay);
+  overlay_ = gtk_overlay_new();
+  gtk_container_add(GTK_CONTAINER(overlay_), workspace_->widget());
+  gtk_container_add(GTK_CONTAINER(window_.get()), overlay_);
+  g_signal_connect(overlay_, "size-allocate", G_CALLBACK(onContentAllocated), this);
+  gtk_widget_show_all(overlay_);
 
   workspace_->loadHtml(workspaceDocument(resourcesFolder));
+}
+
+void WorkspaceWindowGtk::makeDeviceEditor() {
+  // Both pages are the program's own: one web process serves them, not one each.
+  editor_ = std::make_shared<PageViewHost>(context_.get(), "keyboard", editorMessages_, onlyBlank, workspace_.get());
+  GtkWidget* editor = editor_->widget();
+  gtk_widget_set_margin_start(editor, editorLeading);
+  // Above the workspace page.
+  gtk_overlay_add_overlay(GTK_OVERLAY(overlay_), editor);
+  if (backgroundColor_) webkit_web_view_set_background_color(WEBKIT_WEB_VIEW(editor), &*backgroundColor_);
+  loadEditor_(*editor_);
 }
 
 WorkspaceWindowGtk::~WorkspaceWindowGtk() {
@@ -90,7 +100,13 @@ WorkspaceWindowGtk::~WorkspaceWindowGtk() {
 
 GtkWindow* WorkspaceWindowGtk::window() const { return GTK_WINDOW(window_.get()); }
 
-void WorkspaceWindowGtk::setDeviceEditorVisible(bool visible) { gtk_widget_set_visible(editor_->widget(), visible); }
+void WorkspaceWindowGtk::setDeviceEditorVisible(bool visible) {
+  if (!editor_) {
+    if (!visible) return;
+    makeDeviceEditor();
+  }
+  gtk_widget_set_visible(editor_->widget(), visible);
+}
 
 void WorkspaceWindowGtk::present(bool centre) {
   if (centre) {
@@ -110,8 +126,8 @@ void WorkspaceWindowGtk::present(bool centre) {
   }
   presentForUser(GTK_WINDOW(window_.get()));
   // The keyboard goes to the page in front; the page puts it in its first input.
-  GtkWidget* editor = editor_->widget();
-  gtk_widget_grab_focus(gtk_widget_get_visible(editor) ? editor : workspace_->widget());
+  const bool editorShown = editor_ && gtk_widget_get_visible(editor_->widget());
+  gtk_widget_grab_focus(editorShown ? editor_->widget() : workspace_->widget());
 }
 
 void WorkspaceWindowGtk::hide() { gtk_widget_hide(window_.get()); }
@@ -120,6 +136,7 @@ bool WorkspaceWindowGtk::visible() const { return gtk_widget_get_visible(window_
 
 void WorkspaceWindowGtk::setBackground(double red, double green, double blue) {
   const GdkRGBA color{red, green, blue, 1};
+  backgroundColor_ = color;
   if (!background_) {
     background_.reset(gtk_css_provider_new());
     gtk_style_context_add_provider(gtk_widget_get_style_context(window_.get()), GTK_STYLE_PROVIDER(background_.get()),
@@ -129,7 +146,7 @@ void WorkspaceWindowGtk::setBackground(double red, double green, double blue) {
   const std::string css = std::string("window { background-color: ") + text + "; }";
   gtk_css_provider_load_from_data(background_.get(), css.c_str(), -1, nullptr);
   for (PageViewHost* page : {workspace_.get(), editor_.get()})
-    webkit_web_view_set_background_color(WEBKIT_WEB_VIEW(page->widget()), &color);
+    if (page) webkit_web_view_set_background_color(WEBKIT_WEB_VIEW(page->widget()), &color);
 }
 
 void WorkspaceWindowGtk::setNarrow() {
