@@ -103,7 +103,7 @@ void WorkspaceBridge::dispatch(WorkspaceOwner& owner, WorkspaceAction action, co
         return reply.fail(AIFailure::configuration().message());
       }
       route_ = route.get<std::string>();
-      owner.setDeviceEditorVisible(route_ == "devices");
+      owner.showPage(route_);
       return reply.ok();
     }
     case WorkspaceAction::speechStart:
@@ -127,6 +127,13 @@ void WorkspaceBridge::navigate(const std::string& route, const std::optional<std
   if (draft) event["draft"] = *draft;
   if (action) event["action"] = *action;
   emit(std::move(event));
+}
+
+void WorkspaceBridge::sendSettings() {
+  auto owner = owner_.lock();
+  if (!owner || !loaded()) return;
+  WorkspaceSettingsMessages settings{*owner, workspacePreferences_, requestPending()};
+  emit({{"type", "settings"}, {"state", settings.currentSettings()}});
 }
 
 void WorkspaceBridge::cancel() {

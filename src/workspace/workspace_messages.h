@@ -20,6 +20,9 @@ struct WorkspaceSettingsMessages {
 
   // The "state" of the "bootstrap" reply.
   nlohmann::json startupState();
+  // The start-up state with the launcher's web search and search folders: what a "settings" event
+  // carries.
+  nlohmann::json currentSettings();
 };
 
 }  // namespace quorvel

@@ -34,12 +34,19 @@ class WorkspaceOwner {
   // or absent when the chooser was closed without confirming.
   virtual void chooseFolders(std::function<void(std::optional<std::vector<std::string>>)> done) = 0;
 
+  // Opens a web or mail address in the desktop's default application for it; done runs once on the
+  // main loop, true when one took it.
+  virtual void openLink(const std::string& address, std::function<void(bool)> done) = 0;
+
   // Cancels a pending open and shows the launcher panel.
   virtual void openSearch() = 0;
   // Cancels the running filename search; the next one reads the stored folders.
   virtual void stopFileSearch() = 0;
 
   virtual void setDeviceEditorVisible(bool visible) = 0;
+  // The page switched itself to this route: the window follows (its title, the device editor shown
+  // only on "devices").
+  virtual void showPage(const std::string& route) = 0;
 
   // The ids of every palette in the palette list, and the id of the selected one.
   virtual std::vector<std::string> paletteIDs() = 0;

@@ -8,6 +8,7 @@
 #include "core/preference_keys.h"
 #include "core/text.h"
 #include "png_maker.h"
+#include "workspace/workspace_route.h"
 #include "workspace_fixture.h"
 
 namespace quorvel {
@@ -22,6 +23,7 @@ const std::string invalid = "Enter a valid endpoint and model in Settings. Use H
 const std::string tooLong = "Text is too long. Use 20,000 characters or fewer.";
 const std::string busy = "Another request is running. Cancel it or retry shortly.";
 const std::string cancelled = "Cancelled. Your draft was kept.";
+const std::string linkRefused = "Only web and mail links open from here.";
 
 std::string repeated(const std::string& piece, std::size_t times) {
   std::string out;
@@ -143,6 +145,15 @@ INSTANTIATE_TEST_SUITE_P(
         ArgumentErrorCase{"ClipboardWriteNumber", "clipboard.write", {{"text", 3}}, tooLong},
         ArgumentErrorCase{"AppearanceUnknownPalette", "appearance", {{"mode", "dark"}, {"palette", "mauve"}}, invalid},
         ArgumentErrorCase{"AppearanceUnknownMode", "appearance", {{"mode", "Dark"}, {"palette", "ocean"}}, invalid},
+        ArgumentErrorCase{"AppearanceNothing", "appearance", json::object(), invalid},
+        ArgumentErrorCase{"AppearanceGoodModeBadPalette", "appearance", {{"mode", "dark"}, {"palette", 3}}, invalid},
+        ArgumentErrorCase{"WebSearchNothing", "search.web.save", json::object(), invalid},
+        ArgumentErrorCase{"LinkToAFile", "link.open", {{"url", "file:///etc/passwd"}}, linkRefused},
+        ArgumentErrorCase{"LinkRunningScript", "link.open", {{"url", "javascript:alert(1)"}}, linkRefused},
+        ArgumentErrorCase{"LinkOfAProgramsScheme", "link.open", {{"url", "steam://run/1"}}, linkRefused},
+        ArgumentErrorCase{"LinkWithoutHost", "link.open", {{"url", "https:///path"}}, linkRefused},
+        ArgumentErrorCase{"LinkMailWithoutAddress", "link.open", {{"url", "mailto:"}}, linkRefused},
+        ArgumentErrorCase{"LinkNotText", "link.open", {{"url", 7}}, linkRefused},
         ArgumentErrorCase{"ConfigWithoutToken", "config.save", {{"endpoint", "https://a.example/v1"}, {"model", "m"}}, invalid},
         ArgumentErrorCase{"ConfigNumericModel", "config.save", {{"endpoint", "https://a.example/v1"}, {"model", 4}, {"token", "k"}}, invalid},
         ArgumentErrorCase{"ConfigPlainHttpRemote", "config.save", {{"endpoint", "http://a.example/v1"}, {"model", "m"}, {"token", "k"}}, invalid},
@@ -183,8 +194,60 @@ TEST_F(WorkspaceBridgeTest, SettingsMessagesStoreWhatTheyReply) {
   EXPECT_EQ(bridge->route(), "assistant");
   EXPECT_EQ(send("search"), ok());
 
-  EXPECT_EQ(owner->calls, (std::vector<std::string>{"stopFileSearch", "applyAppearance dark", "showDevices",
-                                                    "hideDevices", "showDevices", "openSearch"}));
+  EXPECT_EQ(owner->calls, (std::vector<std::string>{"stopFileSearch", "applyAppearance dark", "showPage devices",
+                                                    "showPage assistant", "showDevices", "openSearch"}));
+}
+
+TEST_F(WorkspaceBridgeTest, ASaveStoresOnlyWhatThePageSent) {
+  // Chosen elsewhere (the setup guide) after the page read its copy.
+  workspaceStore.set(preference_keys::appearance, "dark");
+  workspaceStore.set(preference_keys::palette, "graphite");
+  webStore.set(preference_keys::webSearchEngine, "DuckDuckGo");
+
+  EXPECT_EQ(send("appearance", {{"mode", "light"}}), ok());
+  EXPECT_EQ(workspaceStore.string(preference_keys::palette), "graphite");
+  EXPECT_EQ(send("appearance", {{"palette", "ocean"}}), ok());
+  EXPECT_EQ(workspaceStore.string(preference_keys::appearance), "light");
+  EXPECT_EQ(workspaceStore.string(preference_keys::palette), "ocean");
+
+  EXPECT_EQ(send("search.web.save", {{"showInstant", true}}),
+            ok({{"webSearch", {{"engine", "DuckDuckGo"}, {"showInstant", true}}}}));
+  EXPECT_EQ(owner->calls, (std::vector<std::string>{"applyAppearance light", "applyAppearance light"}));
+}
+
+TEST_F(WorkspaceBridgeTest, ASettingsEventCarriesTheStoresCurrentValuesOnceThePageHasStarted) {
+  bridge->sendSettings();  // not started: "bootstrap" will read them all
+  post("bootstrap");
+  scheduler.runPosted();
+  workspaceStore.set(preference_keys::appearance, "dark");
+  webStore.set(preference_keys::showWebSearch, true);
+  workspaceStore.set(preference_keys::searchFolders, json::array({"/srv/a"}));
+  bridge->sendSettings();
+  ASSERT_EQ(timeline.size(), 2u);
+  EXPECT_EQ(timeline[1], json({{"script", R"(window.dispatchEvent(new CustomEvent('halvane:workspace',{detail:)"
+                                          R"({"state":{"endpoint":"","folders":["/srv/a"],"mode":"dark","model":"",)"
+                                          R"("palette":"ocean","platform":"Linux","speech":"system",)"
+                                          R"("webSearch":{"engine":"Google","showInstant":true}},"type":"settings"}})))"}}));
+}
+
+TEST(WorkspaceWindowTitleTest, NamesThePageForTheTaskBar) {
+  EXPECT_EQ(workspaceWindowTitle("assistant"), "Assistant \u2014 Quorvel");
+  EXPECT_EQ(workspaceWindowTitle("devices"), "Devices \u2014 Quorvel");
+  EXPECT_EQ(workspaceWindowTitle("search"), "Quorvel");
+  EXPECT_EQ(workspaceWindowTitle(""), "Quorvel");
+}
+
+TEST_F(WorkspaceBridgeTest, ALinkOpensInTheDefaultApplicationOrSaysWhyNot) {
+  post("link.open", {{"url", "https://example.com/a?b=c#d"}});
+  post("link.open", {{"url", "MAILTO:someone@example.com"}});
+  ASSERT_EQ(owner->linkOpenings.size(), 2u);
+  EXPECT_TRUE(timeline.empty()) << "answered when the desktop has answered";
+  owner->linkOpenings[0](true);
+  owner->linkOpenings[1](false);
+  EXPECT_EQ(timeline, (std::vector<json>{{{"reply", ok()}},
+                                         {{"reply", failure("No application could open this link.")}}}));
+  EXPECT_EQ(owner->calls, (std::vector<std::string>{"openLink https://example.com/a?b=c#d",
+                                                    "openLink MAILTO:someone@example.com"}));
 }
 
 TEST_F(WorkspaceBridgeTest, FolderChooserAnswersWhenItCloses) {

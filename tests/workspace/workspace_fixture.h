@@ -60,9 +60,14 @@ class RecordingOwner final : public WorkspaceOwner {
   void chooseFolders(std::function<void(std::optional<std::vector<std::string>>)> done) override {
     folderChoosers.push_back(std::move(done));
   }
+  void openLink(const std::string& address, std::function<void(bool)> done) override {
+    calls.push_back("openLink " + address);
+    linkOpenings.push_back(std::move(done));
+  }
   void openSearch() override { calls.push_back("openSearch"); }
   void stopFileSearch() override { calls.push_back("stopFileSearch"); }
   void setDeviceEditorVisible(bool visible) override { calls.push_back(visible ? "showDevices" : "hideDevices"); }
+  void showPage(const std::string& route) override { calls.push_back("showPage " + route); }
   std::vector<std::string> paletteIDs() override { return {"graphite", "ocean"}; }
   std::string selectedPaletteID() override { return "ocean"; }
   void applyAppearance(const std::string& mode) override { calls.push_back("applyAppearance " + mode); }
@@ -72,6 +77,7 @@ class RecordingOwner final : public WorkspaceOwner {
   std::string clipboard;
   std::vector<std::string> calls;
   std::vector<std::function<void(std::optional<std::vector<std::string>>)>> folderChoosers;
+  std::vector<std::function<void(bool)>> linkOpenings;
 
  private:
   AIService& ai_;

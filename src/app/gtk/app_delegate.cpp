@@ -18,10 +18,13 @@
 #include "assistant/region_capture.h"
 #include "assistant/ai_settings_file.h"
 #include "assistant/secret_store_libsecret.h"
+#include "core/file_watch.h"
 #include "core/files.h"
 #include "core/json_limits.h"
 #include "core/log.h"
 #include "core/paths.h"
+#include "core/preference_keys.h"
+#include "core/preference_watch.h"
 #include "keyboard/gtk/device_chooser_gtk.h"
 #include "keyboard/gtk/frontmost_application_x11.h"
 #include "keyboard/keyboard_bridge.h"
@@ -121,6 +124,7 @@ void AppDelegate::applicationDidFinishLaunching() {
     });
   });
   applyAppearance(preferences::appearance(WorkspacePreferences::defaults()));
+  followStoredSettings();
 
   logLine("settings ready");
   if (hasArgument("--narrow")) workspace_->window().setNarrow();
@@ -133,6 +137,26 @@ void AppDelegate::applicationDidFinishLaunching() {
   } else {
     showLauncher();
   }
+}
+
+void AppDelegate::followStoredSettings() {
+  auto& workspace = WorkspacePreferences::defaults();
+  pageSettings_ = std::make_unique<PreferenceWatch>(scheduler_, [this] { workspaceBridge_->sendSettings(); });
+  pageSettings_->watch(workspace, {preference_keys::appearance, preference_keys::palette, preference_keys::searchFolders});
+  pageSettings_->watch(*webPreferences_, {preference_keys::webSearchEngine, preference_keys::showWebSearch});
+  ai_.settingsChanged = [this] { pageSettings_->touch(); };
+  storedAppearance_ = std::make_unique<PreferenceWatch>(
+      scheduler_, [this] { applyAppearance(preferences::appearance(WorkspacePreferences::defaults())); });
+  storedAppearance_->watch(workspace, {preference_keys::appearance, preference_keys::palette});
+
+  // Files changed outside (an editor, another tool) are read again; the stores tell what changed.
+  std::vector<PreferenceStore*> stores{&workspace};
+  for (PreferenceStore* store : {webPreferences_.get(), setupStore_.get()}) {
+    if (std::find(stores.begin(), stores.end(), store) == stores.end()) stores.push_back(store);
+  }
+  for (PreferenceStore* store : stores)
+    fileWatches_.push_back(std::make_unique<FileWatch>(store->file(), [store] { store->reload(); }));
+  fileWatches_.push_back(std::make_unique<FileWatch>(ai_.file(), [this] { ai_.reload(); }));
 }
 
 void AppDelegate::makeLauncher() {
@@ -231,7 +255,13 @@ void AppDelegate::chooseFolders(std::function<void(std::optional<std::vector<std
 
 void AppDelegate::stopFileSearch() { filenameSearch_.cancel(); }
 
+void AppDelegate::openLink(const std::string& address, std::function<void(bool)> done) {
+  linkOpening_.open(address, std::move(done));
+}
+
 void AppDelegate::setDeviceEditorVisible(bool visible) { workspace_->setDeviceEditorVisible(visible); }
+
+void AppDelegate::showPage(const std::string& route) { workspace_->showPage(route); }
 
 std::vector<std::string> AppDelegate::paletteIDs() {
   std::vector<std::string> ids;

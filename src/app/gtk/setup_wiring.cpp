@@ -57,6 +57,7 @@ void SetupWiring::build(bool shortcutAvailable) {
     close();
     parts_.openDevices();
   });
+  controller_->followPreferences(parts_.scheduler);
   window_ = webWindows().makeSetupWindow(controller_);
   controller_->setShortcutAvailable(shortcutAvailable);
 }

@@ -133,6 +133,7 @@ export function ClipboardPage({ bridge, active, incoming }: Props) {
       <Section title="Draft">
         <textarea
           ref={draftBox}
+          data-first-input
           aria-label="Draft"
           rows={6}
           placeholder="Write or paste text, then copy or translate it"

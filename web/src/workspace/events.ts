@@ -3,7 +3,8 @@ import { workspaceEventName } from './bridge';
 
 export type WorkspaceEvent =
   | { type: 'navigate'; route: PageRoute; draft?: string; action?: string }
-  | { type: 'speech'; text: string; status: string; recording: boolean };
+  | { type: 'speech'; text: string; status: string; recording: boolean }
+  | { type: 'settings'; state: Record<string, unknown> };
 
 export function parseWorkspaceEvent(detail: unknown): WorkspaceEvent | null {
   if (typeof detail !== 'object' || detail === null) return null;
@@ -21,6 +22,9 @@ export function parseWorkspaceEvent(detail: unknown): WorkspaceEvent | null {
     typeof record.recording === 'boolean'
   ) {
     return { type: 'speech', text: record.text, status: record.status, recording: record.recording };
+  }
+  if (record.type === 'settings' && typeof record.state === 'object' && record.state !== null) {
+    return { type: 'settings', state: record.state as Record<string, unknown> };
   }
   return null;
 }
