@@ -21,6 +21,8 @@ typedef struct _GtkApplication GtkApplication;
 
 namespace quorvel {
 
+class ClipboardHistory;
+class ClipboardWatch;
 class DesktopAppearance;
 class FrontmostApplicationWatch;
 class GlobalShortcut;
@@ -69,6 +71,8 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Wor
   PreferenceStore& webPreferences() override { return *webPreferences_; }
   std::string clipboardText() override;
   void setClipboardText(const std::string& text) override;
+  void setClipboardImage(const std::string& png) override;
+  ClipboardHistory& clipboardHistory() override { return *clipboardHistory_; }
   void chooseFolders(std::function<void(std::optional<std::vector<std::string>>)> done) override;
   void stopFileSearch() override;
   void setDeviceEditorVisible(bool visible) override;
@@ -98,6 +102,8 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Wor
   LauncherPanelVoiceDictation launcherDictation_;
   FilenameSearch filenameSearch_;
   AIService ai_;
+  std::unique_ptr<ClipboardHistory> clipboardHistory_;
+  std::unique_ptr<ClipboardWatch> clipboardWatch_;
   std::unique_ptr<LauncherWiring> launcher_;
   std::unique_ptr<GlobalShortcut> shortcut_;
   std::shared_ptr<WorkspaceBridge> workspaceBridge_;
@@ -107,6 +113,7 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Wor
 
   void makeLauncher();
   void makeSetup();
+  void watchClipboard();
   bool setupPending() const;
   std::unique_ptr<GlobalShortcut> registerShortcut();
 };
