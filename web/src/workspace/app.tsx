@@ -33,6 +33,7 @@ export function App({ bridge, events, started, win }: Props) {
   const [voice, voiceDispatch] = useReducer(voiceReducer, initialVoice(win.navigator.language || 'en-US'));
   const [clipboardDraft, setClipboardDraft] = useState<{ draft: string; serial: number } | null>(null);
   const [focusComposer, setFocusComposer] = useState(0);
+  const [clipboardRevision, setClipboardRevision] = useState(0);
 
   useEffect(() => {
     void started.then((reply) => {
@@ -72,6 +73,10 @@ export function App({ bridge, events, started, win }: Props) {
         voiceDispatch(event);
         return;
       }
+      if (event.type === 'clipboard') {
+        setClipboardRevision(event.revision);
+        return;
+      }
       setPage(event.route);
       if (event.draft !== undefined) handoff(event.route, event.draft, event.action);
     });
@@ -108,7 +113,7 @@ export function App({ bridge, events, started, win }: Props) {
           <AssistantPage bridge={bridge} state={assistant} dispatch={assistantDispatch} focusComposer={focusComposer} onCopy={(value) => void copy(value)} />
         </div>
         <div hidden={page !== 'clipboard'}>
-          <ClipboardPage bridge={bridge} active={page === 'clipboard'} incoming={clipboardDraft} />
+          <ClipboardPage bridge={bridge} active={page === 'clipboard'} incoming={clipboardDraft} historyRevision={clipboardRevision} />
         </div>
         <div hidden={page !== 'voice'}>
           <VoicePage
