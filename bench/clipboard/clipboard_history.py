@@ -13,7 +13,7 @@ from pathlib import Path
 sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "tests" / "e2e"))
 from clipboard_history_e2e import HERE, HistoryRun  # noqa: E402
 from panel_e2e import key, wait_for  # noqa: E402
-from workspace_e2e import arguments  # noqa: E402
+from workspace_page_e2e import measurement_main  # noqa: E402
 
 PROBE = Path(__file__).with_name("clipboard_filter.js")
 WORDS = ("copy paste crème brûlée straße déjà vu naïve façade release notes meeting draft address invoice "
@@ -65,13 +65,5 @@ class FilterRun(HistoryRun):
               f"slowest {max(times):.1f}; over one frame (16.7 ms): {sum(1 for t in times if t > 16.7)}")
 
 
-def main():
-    parser = arguments()
-    parser.add_argument("--artifacts", default="test-artifacts")
-    options = parser.parse_args()
-    options.measure = True
-    sys.exit(FilterRun(options).run())
-
-
 if __name__ == "__main__":
-    main()
+    measurement_main(FilterRun)

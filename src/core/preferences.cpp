@@ -55,7 +55,7 @@ void setSnippets(PreferenceStore& store, const nlohmann::json& snippets) {
 
 std::optional<std::size_t> clipboardHistoryLimit(const PreferenceStore& store) {
   auto value = store.object(preference_keys::clipboardHistoryLimit);
-  if (!value || !value->is_number_unsigned()) return std::nullopt;
+  if (!value || !value->is_number_integer() || value->get<std::int64_t>() < 1) return std::nullopt;
   return value->get<std::size_t>();
 }
 

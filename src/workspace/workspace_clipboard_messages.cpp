@@ -77,8 +77,8 @@ void saveSettings(ClipboardHistory& history, PreferenceStore& preferences, const
   auto sessionOnly = value.find("sessionOnly");
   auto limit = value.find("limit");
   if (paused == value.end() || !paused->is_boolean() || sessionOnly == value.end() || !sessionOnly->is_boolean() ||
-      limit == value.end() || !limit->is_number_unsigned() || limit->get<std::size_t>() < 1 ||
-      limit->get<std::size_t>() > ClipboardHistory::maximumEntries) {
+      limit == value.end() || !limit->is_number_integer() || limit->get<std::int64_t>() < 1 ||
+      limit->get<std::int64_t>() > static_cast<std::int64_t>(ClipboardHistory::maximumEntries)) {
     return reply.fail(AIFailure::configuration().message());
   }
   ClipboardHistory::Settings settings{limit->get<std::size_t>(), paused->get<bool>(), sessionOnly->get<bool>()};

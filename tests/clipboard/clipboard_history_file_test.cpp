@@ -24,7 +24,7 @@ TEST(ClipboardHistoryFile, RefusesADocumentWithAnyBrokenEntry) {
     return encoded.substr(at, encoded.find('"', at) - at);
   }();
   const std::string good = R"({"id": "1", "kind": "text", "text": "t", "pinned": false, "copiedAt": 1})";
-  for (const std::string broken : {
+  for (const std::string& broken : {
            std::string(R"([])"),
            std::string(R"({"entries": {}})"),
            "{\"entries\": [" + good + "," + good + "]}",  // one id twice

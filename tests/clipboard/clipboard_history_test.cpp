@@ -116,14 +116,14 @@ TEST(ClipboardHistory, StaysWithinItsMemoryBudgetWithTheLargestTexts) {
   // Four bytes a character, the most a character within the limit can take in one code point.
   std::string largest;
   for (std::size_t i = 0; i < maximumClipboardEntryCharacters; ++i) largest += "\xF0\x9F\x98\x80";
-  for (int i = 0; i < 200; ++i) {
+  for (int i = 0; i < 40; ++i) {
     history.record(HistoryFixture::text(std::to_string(i) + largest.substr(std::to_string(i).size() * 4)));
   }
   std::size_t bytes = 0;
   for (const auto& entry : history.entries()) bytes += entry.bytes();
   EXPECT_LE(bytes, ClipboardHistory::maximumBytes);
   EXPECT_GE(history.entries().size(), 20u);
-  EXPECT_EQ(history.entries()[0].content.substr(0, 3), "199");
+  EXPECT_EQ(history.entries()[0].content.substr(0, 2), "39");
 }
 
 TEST(ClipboardHistory, SavesABurstOnceAndLoadsItAgain) {

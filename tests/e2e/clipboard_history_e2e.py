@@ -4,15 +4,13 @@ password manager's hint) while Quorvel is hidden, then the real page under metac
 order, secrets skipped, search with accents folded, copy back, pin, delete, clear, pause, and the
 history again after a restart. Started by run_workspace_e2e.sh."""
 import json
-import os
 import subprocess
 import sys
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).parent))
 from panel_e2e import Atspi, key, type_text, wait_for  # noqa: E402
-from workspace_e2e import arguments  # noqa: E402
-from workspace_page_e2e import PageRun, text_of  # noqa: E402
+from workspace_page_e2e import PageRun, page_options  # noqa: E402
 
 HERE = Path(__file__).parent
 
@@ -141,9 +139,7 @@ class HistoryRun(PageRun):
 
 
 def main():
-    parser = arguments()
-    parser.add_argument("--artifacts", default="test-artifacts")
-    sys.exit(HistoryRun(parser.parse_args()).run())
+    sys.exit(HistoryRun(page_options()).run())
 
 
 if __name__ == "__main__":
