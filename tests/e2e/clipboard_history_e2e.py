@@ -127,6 +127,8 @@ class HistoryRun(PageRun):
 
     def a_restart_keeps_the_history(self):
         self.stop(self.app)
+        # The ended program's web view leaves the accessibility tree with it.
+        wait_for("the program gone", lambda: self.desktop.application() is None)
         self.launch()
         self.open_clipboard_page()
         self.rows_are(["first copy, pinned", "after the pause"])

@@ -104,7 +104,7 @@ export function ClipboardHistoryView({ bridge, active, revision, onDraft }: Prop
       title="History"
       actions={
         <>
-          <label class="switch">
+          <label class="check">
             <input
               type="checkbox"
               role="switch"
@@ -112,7 +112,7 @@ export function ClipboardHistoryView({ bridge, active, revision, onDraft }: Prop
               disabled={!history}
               onChange={(event) => void saveSettings({ paused: (event.target as HTMLInputElement).checked })}
             />
-            Pause recording
+            <span>Pause recording</span>
           </label>
           <button type="button" onClick={() => void act('clipboard.history.clear', undefined)} disabled={!history || empty}>
             Clear history
@@ -133,7 +133,7 @@ export function ClipboardHistoryView({ bridge, active, revision, onDraft }: Prop
         }}
         onKeyDown={onKey}
       />
-      <p class="hint">↑↓ Select     ↵ Copy     Ctrl+P Pin     Delete Remove</p>
+      <p class="hint">↑↓ Select · ↵ Copy · Ctrl+P Pin · Delete Remove</p>
       <Notice error={history?.notice || null} />
       <Notice error={status.error} message={status.message} />
       {empty ? <p class="empty">Texts you copy while Quorvel runs appear here.</p> : null}
@@ -170,8 +170,8 @@ export function ClipboardHistoryView({ bridge, active, revision, onDraft }: Prop
         })}
       </ul>
       <div class="row">
-        <label>
-          Keep at most{' '}
+        <label class="field inline">
+          <span>Keep at most</span>
           <select
             aria-label="Entries kept"
             value={String(history?.limit ?? 500)}
@@ -183,14 +183,14 @@ export function ClipboardHistoryView({ bridge, active, revision, onDraft }: Prop
             ))}
           </select>
         </label>
-        <label>
+        <label class="check">
           <input
             type="checkbox"
             checked={history?.sessionOnly ?? false}
             disabled={!history}
             onChange={(event) => void saveSettings({ sessionOnly: (event.target as HTMLInputElement).checked })}
-          />{' '}
-          Keep for this session only
+          />
+          <span>Keep for this session only</span>
         </label>
       </div>
     </Section>
