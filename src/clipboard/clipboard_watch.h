@@ -7,8 +7,8 @@
 
 namespace quorvel {
 
-// What another program put on the CLIPBOARD. Adapters read the hint before the contents, and read no
-// contents at all when the offer is private (clipboardOfferIsPrivate).
+// What another program put on the CLIPBOARD. Adapters leave the contents out of an offer that is
+// private (clipboardOfferIsPrivate).
 struct ClipboardOffer {
   // The offered targets (X11) or mime types (Wayland), as the owner names them.
   std::vector<std::string> types;

@@ -8,8 +8,8 @@ typedef struct _GtkClipboard GtkClipboard;
 namespace quorvel {
 
 // The CLIPBOARD of the default display through GTK: "owner-change" (XFixes on X11) starts a read of
-// the offered targets, then of the password manager's hint when offered, then of the text or PNG
-// image unless the offer is private. Main loop only.
+// the offered targets and, alongside, of the text; then of the password manager's hint when offered,
+// or of the PNG image when no text is. A private offer is reported without its text. Main loop only.
 class GtkClipboardWatch : public ClipboardWatch {
  public:
   GtkClipboardWatch();

@@ -3,6 +3,9 @@ import type { Bridge } from './bridge';
 import { type HistoryState, excerpt, filterHistory, historyLimits, moveSelection, parseHistory } from './clipboard_history';
 import { Notice, Section } from './ui';
 
+const rowsDrawn = 100;
+const rowsAhead = 50;
+
 interface Props {
   bridge: Bridge;
   active: boolean;
@@ -51,6 +54,9 @@ export function ClipboardHistoryView({ bridge, active, revision, onDraft }: Prop
   const shown = useMemo(() => filterHistory(history?.entries ?? [], query), [history, query]);
   const index = Math.max(0, shown.findIndex((entry) => entry.id === selectedID));
   const current = shown[index] ?? null;
+  // Drawing every row of a long history costs more than a frame: the rows past the selection's
+  // neighbourhood wait until the selection comes near them or the query narrows the list.
+  const drawn = shown.slice(0, Math.max(rowsDrawn, index + rowsAhead));
 
   useEffect(() => {
     list.current?.querySelector('[aria-selected="true"]')?.scrollIntoView?.({ block: 'nearest' });
@@ -139,7 +145,7 @@ export function ClipboardHistoryView({ bridge, active, revision, onDraft }: Prop
       {empty ? <p class="empty">Texts you copy while Quorvel runs appear here.</p> : null}
       {history && !empty && shown.length === 0 ? <p class="empty">No copied text matches.</p> : null}
       <ul class="list history" role="listbox" aria-label="Clipboard history" ref={list}>
-        {shown.map((entry) => {
+        {drawn.map((entry) => {
           const isCurrent = entry === current;
           return (
             <li
@@ -169,6 +175,7 @@ export function ClipboardHistoryView({ bridge, active, revision, onDraft }: Prop
           );
         })}
       </ul>
+      {drawn.length < shown.length ? <p class="hint">{shown.length - drawn.length} more — type to narrow the list.</p> : null}
       <div class="row">
         <label class="field inline">
           <span>Keep at most</span>
