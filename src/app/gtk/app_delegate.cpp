@@ -251,7 +251,8 @@ void AppDelegate::watchClipboard() {
   std::weak_ptr<AppDelegate> weak = weak_from_this();
   // Recorded whether or not a window is shown; a page that is open follows along.
   clipboardHistory_->changed = [weak] {
-    if (auto self = weak.lock()) {
+    // A page that has not started reads the whole history when it opens: nothing to queue for it.
+    if (auto self = weak.lock(); self && self->workspaceBridge_->loaded()) {
       self->workspaceBridge_->emit({{"type", "clipboard"}, {"revision", self->clipboardHistory_->revision()}});
     }
   };
