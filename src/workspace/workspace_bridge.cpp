@@ -115,7 +115,10 @@ void WorkspaceBridge::dispatch(WorkspaceOwner& owner, WorkspaceAction action, co
     case WorkspaceAction::capture:
       return startRequest(action, value, reply);
     default:
-      if (!settings.answer(action, value, reply)) reply.fail("unsupported");
+      if (settings.answer(action, value, reply)) return;
+      if (!WorkspaceClipboardMessages{owner, workspacePreferences_}.answer(action, value, reply)) {
+        reply.fail("unsupported");
+      }
   }
 }
 

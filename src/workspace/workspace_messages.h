@@ -25,4 +25,13 @@ struct WorkspaceSettingsMessages {
   nlohmann::json currentSettings();
 };
 
+// The clipboard history's messages: read, copy back, pin, remove, clear and its settings.
+struct WorkspaceClipboardMessages {
+  WorkspaceOwner& owner;
+  PreferenceStore& workspacePreferences;
+
+  // Answers the action and returns true, or returns false when it is not one of these messages.
+  bool answer(WorkspaceAction action, const nlohmann::json& value, const PageReply& reply);
+};
+
 }  // namespace quorvel

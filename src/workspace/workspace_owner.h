@@ -10,6 +10,7 @@
 namespace quorvel {
 
 class AIService;
+class ClipboardHistory;
 class PreferenceStore;
 
 // The workspace web view as the bridge sees it.
@@ -28,6 +29,10 @@ class WorkspaceOwner {
   virtual std::string clipboardText() = 0;
   // Replaces the CLIPBOARD selection's contents with the text.
   virtual void setClipboardText(const std::string& text) = 0;
+  // Replaces them with a PNG image, offered as exactly these bytes.
+  virtual void setClipboardImage(const std::string& png) = 0;
+  // What was copied while Quorvel runs.
+  virtual ClipboardHistory& clipboardHistory() = 0;
 
   // Asks the user for folders ("Choose search folders", folders only, several allowed), attached to
   // the workspace window. done runs once on the main loop: the chosen paths in the chooser's order,

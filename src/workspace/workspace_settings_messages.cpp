@@ -9,6 +9,7 @@
 #include "app/autostart_entry.h"
 #include "assistant/ai_failure.h"
 #include "assistant/ai_service.h"
+#include "clipboard/clipboard_history.h"
 #include "core/paths.h"
 #include "core/preferences.h"
 #include "core/text.h"
@@ -239,6 +240,7 @@ bool WorkspaceSettingsMessages::answer(WorkspaceAction action, const json& value
         return true;
       }
       owner.setClipboardText(clipboard.get<std::string>());
+      owner.clipboardHistory().recordText(clipboard.get<std::string>());
       reply.ok();
       return true;
     }

@@ -6,6 +6,7 @@
 #include "app/autostart_entry.h"
 #include "core/paths.h"
 #include "core/preference_keys.h"
+#include "core/preferences.h"
 #include "core/text.h"
 #include "png_maker.h"
 #include "workspace/workspace_route.h"
@@ -143,6 +144,11 @@ INSTANTIATE_TEST_SUITE_P(
         ArgumentErrorCase{"RouteMissing", "route", json::object(), invalid},
         ArgumentErrorCase{"ClipboardWriteTooLong", "clipboard.write", {{"text", std::string(100'001, 'x')}}, tooLong},
         ArgumentErrorCase{"ClipboardWriteNumber", "clipboard.write", {{"text", 3}}, tooLong},
+        ArgumentErrorCase{"HistoryCopyWithoutID", "clipboard.history.copy", json::object(), invalid},
+        ArgumentErrorCase{"HistoryPinWithoutFlag", "clipboard.history.pin", {{"id", "entry-1"}}, invalid},
+        ArgumentErrorCase{"HistoryLimitZero", "clipboard.history.settings", {{"paused", false}, {"sessionOnly", false}, {"limit", 0}}, invalid},
+        ArgumentErrorCase{"HistoryLimitOverMaximum", "clipboard.history.settings", {{"paused", false}, {"sessionOnly", false}, {"limit", 501}}, invalid},
+        ArgumentErrorCase{"HistoryPausedString", "clipboard.history.settings", {{"paused", "yes"}, {"sessionOnly", false}, {"limit", 50}}, invalid},
         ArgumentErrorCase{"AppearanceUnknownPalette", "appearance", {{"mode", "dark"}, {"palette", "mauve"}}, invalid},
         ArgumentErrorCase{"AppearanceUnknownMode", "appearance", {{"mode", "Dark"}, {"palette", "ocean"}}, invalid},
         ArgumentErrorCase{"AppearanceNothing", "appearance", json::object(), invalid},
@@ -269,6 +275,35 @@ TEST_F(WorkspaceBridgeTest, ClipboardLimitsCountCharacters) {
   EXPECT_EQ(send("clipboard.read"), failure(tooLong));
   EXPECT_EQ(send("clipboard.write", {{"text", std::string(100'000, 'y')}}), ok());
   EXPECT_EQ(owner->clipboard, std::string(100'000, 'y'));
+}
+
+TEST_F(WorkspaceBridgeTest, ClipboardHistoryIsReadUsedAndSetFromThePage) {
+  const std::string gone = "This entry is no longer in the history.";
+  EXPECT_EQ(send("clipboard.write", {{"text", "from the draft"}}), ok());
+  history.record({{"UTF8_STRING"}, std::nullopt, "Élan", std::nullopt});
+  auto read = send("clipboard.history.read");
+  ASSERT_EQ(read["entries"].size(), 2u);
+  EXPECT_EQ(read["entries"][0], json({{"id", "entry-2"}, {"kind", "text"}, {"text", "Élan"}, {"key", "elan"},
+                                      {"pinned", false}, {"copiedAt", 1}}));
+  EXPECT_EQ(read["entries"][1]["text"], "from the draft");
+  EXPECT_EQ(read["limit"], 500);
+
+  EXPECT_EQ(send("clipboard.history.copy", {{"id", "entry-1"}}), ok());
+  EXPECT_EQ(owner->clipboard, "from the draft");
+  EXPECT_EQ(history.entries()[0].id, "entry-1");
+  EXPECT_EQ(send("clipboard.history.pin", {{"id", "entry-2"}, {"pinned", true}}), ok());
+  EXPECT_TRUE(history.entries()[0].pinned);
+  EXPECT_EQ(send("clipboard.history.remove", {{"id", "entry-1"}}), ok());
+  EXPECT_EQ(send("clipboard.history.remove", {{"id", "entry-1"}}), failure(gone));
+  EXPECT_EQ(send("clipboard.history.copy", {{"id", "entry-1"}}), failure(gone));
+
+  auto saved = send("clipboard.history.settings", {{"paused", true}, {"sessionOnly", false}, {"limit", 50}});
+  EXPECT_EQ(saved["paused"], true);
+  EXPECT_EQ(preferences::clipboardHistoryLimit(workspaceStore), 50u);
+  EXPECT_TRUE(preferences::clipboardHistoryPaused(workspaceStore));
+  EXPECT_EQ(send("clipboard.write", {{"text", "while paused"}}), ok());
+  EXPECT_EQ(send("clipboard.history.clear"), ok());
+  EXPECT_EQ(history.entries().size(), 1u);  // the pinned one
 }
 
 TEST_F(WorkspaceBridgeTest, ConfigSaveCarriesAStoredKeyOnlyToTheSameEndpoint) {

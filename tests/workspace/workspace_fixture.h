@@ -10,6 +10,7 @@
 
 #include "assistant/ai_service.h"
 #include "assistant/region_capture.h"
+#include "clipboard/clipboard_history.h"
 #include "core/files.h"
 #include "support/manual_scheduler.h"
 #include "support/temp_folder.h"
@@ -48,7 +49,8 @@ class MemorySecretStore final : public SecretStore {
 // The application and its window, recording what the bridge asks of them.
 class RecordingOwner final : public WorkspaceOwner {
  public:
-  RecordingOwner(AIService& ai, PreferenceStore& web) : ai_(ai), web_(web) {}
+  RecordingOwner(AIService& ai, PreferenceStore& web, ClipboardHistory& history)
+      : ai_(ai), web_(web), history_(history) {}
 
   AIService& aiService() override { return ai_; }
   PreferenceStore& webPreferences() override { return web_; }
@@ -57,6 +59,11 @@ class RecordingOwner final : public WorkspaceOwner {
     clipboard = text;
     calls.push_back("setClipboardText");
   }
+  void setClipboardImage(const std::string& png) override {
+    clipboard = png;
+    calls.push_back("setClipboardImage");
+  }
+  ClipboardHistory& clipboardHistory() override { return history_; }
   void chooseFolders(std::function<void(std::optional<std::vector<std::string>>)> done) override {
     folderChoosers.push_back(std::move(done));
   }
@@ -82,6 +89,7 @@ class RecordingOwner final : public WorkspaceOwner {
  private:
   AIService& ai_;
   PreferenceStore& web_;
+  ClipboardHistory& history_;
 };
 
 // The workspace view: what happens in it, replies and scripts alike, in one timeline.
@@ -104,7 +112,10 @@ class BridgeFixture {
         webStore("web", folder / "web.json"),
         secrets(std::make_shared<MemorySecretStore>()),
         ai(scheduler, secrets, folder / "ai-settings.json"),
-        owner(std::make_shared<RecordingOwner>(ai, webStore)),
+        history(
+            scheduler, folder / "clipboard-history.json", {}, [] { return std::int64_t{1}; },
+            [this] { return "entry-" + std::to_string(++historyIDs); }),
+        owner(std::make_shared<RecordingOwner>(ai, webStore, history)),
         page(std::make_shared<RecordingPage>(timeline)),
         captureScript_(std::move(captureScript)) {
     speech = std::make_shared<VoiceRecognition>(
@@ -164,6 +175,8 @@ class BridgeFixture {
   PreferenceStore webStore;
   std::shared_ptr<MemorySecretStore> secrets;
   AIService ai;
+  int historyIDs = 0;
+  ClipboardHistory history;
   std::shared_ptr<RecordingOwner> owner;
   std::shared_ptr<RecordingPage> page;
   std::shared_ptr<FakePermissions> permissions = std::make_shared<FakePermissions>();

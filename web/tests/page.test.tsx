@@ -105,7 +105,7 @@ describe('the workspace page', () => {
     await until(() => document.querySelector('[role="radio"][aria-checked="true"]')?.textContent === 'Dark', 'the stored settings');
     const cases: [unknown, () => Element | null][] = [
       [{ type: 'navigate', route: 'settings' }, () => Array.from(document.querySelectorAll('[role="radio"]')).find((r) => r.textContent === 'Dark') ?? null],
-      [{ type: 'navigate', route: 'clipboard' }, () => byLabel('Draft')],
+      [{ type: 'navigate', route: 'clipboard' }, () => byLabel('Search clipboard history')],
       [{ type: 'navigate', route: 'voice' }, () => button('Start recording')],
       [{ type: 'navigate', route: 'assistant', draft: 'continue this' }, () => byLabel('Message')],
     ];
@@ -132,21 +132,47 @@ describe('the workspace page', () => {
     expect(transcript.readOnly).toBe(true);
   });
 
-  it('reads the clipboard when shown and on focus, and copies or translates the draft', async () => {
-    let clip = 'first copy';
+  it('shows the recorded history, searched and used by keyboard, and follows it live', async () => {
+    const entry = (id: string, text: string, key = text.toLowerCase(), pinned = false) => ({ id, kind: 'text', text, key, pinned, copiedAt: 1 });
+    let entries = [entry('3', 'third copy'), entry('2', 'Crème brûlée', 'creme brulee'), entry('1', 'first copy')];
     const handler = new RecordingHandler({
       bootstrap: () => bootstrap,
-      'clipboard.read': () => ({ ok: true, text: clip }),
+      'clipboard.history.read': () => ({ ok: true, entries, paused: false, sessionOnly: false, limit: 500, notice: '' }),
       chat: () => ({ ok: true, text: 'Hello, can you confirm?' }),
     });
     mount(handler);
-    emit({ type: 'navigate', route: 'clipboard' });
     emit({ type: 'navigate', route: 'clipboard', draft: 'Bonjour, pouvez-vous confirmer ?' });
-    await until(() => byLabel('Clipboard text')?.textContent === 'first copy', 'the clipboard text');
-    clip = 'second copy';
-    window.dispatchEvent(new Event('focus'));
-    await until(() => byLabel('Clipboard text')?.textContent === 'second copy', 'the re-read');
-    expect(document.body.textContent).toContain('first copy'); // still in this session's history
+    const options = () => Array.from(document.querySelectorAll('[role="option"]')).map((o) => o.querySelector('.excerpt')?.textContent);
+    await until(() => options().length === 3, 'the history');
+    expect(options()).toEqual(['third copy', 'Crème brûlée', 'first copy']);
+    const search = byLabel<HTMLInputElement>('Search clipboard history')!;
+    expect(document.activeElement).toBe(search);
+
+    const press = (key: string, ctrlKey = false) => search.dispatchEvent(new KeyboardEvent('keydown', { key, ctrlKey, bubbles: true }));
+    type(search as unknown as HTMLTextAreaElement, 'CRÈME');
+    await until(() => options().length === 1, 'the filtered history');
+    expect(options()).toEqual(['Crème brûlée']);
+    press('Enter');
+    await until(() => handler.last('clipboard.history.copy'), 'the copy back');
+    expect(handler.last('clipboard.history.copy')?.value).toEqual({ id: '2' });
+
+    type(search as unknown as HTMLTextAreaElement, '');
+    await until(() => options().length === 3, 'the whole history');
+    for (let i = 0; i < 3; i++) {
+      press('ArrowDown');
+      await settle();
+    }
+    press('p', true);
+    await until(() => handler.last('clipboard.history.pin'), 'the pin');
+    expect(handler.last('clipboard.history.pin')?.value).toEqual({ id: '1', pinned: true });
+    press('Delete');
+    await until(() => handler.last('clipboard.history.remove'), 'the removal');
+    expect(handler.last('clipboard.history.remove')?.value).toEqual({ id: '1' });
+
+    // A copy elsewhere while the page is shown.
+    entries = [entry('4', 'fourth copy'), ...entries];
+    emit({ type: 'clipboard', revision: 9 });
+    await until(() => options()[0] === 'fourth copy', 'the live update');
 
     const draft = await until(() => (byLabel<HTMLTextAreaElement>('Draft')?.value ? byLabel<HTMLTextAreaElement>('Draft') : null), 'the draft');
     button('Copy draft', draft.closest('section')!)!.click();
@@ -203,7 +229,7 @@ describe('the workspace page', () => {
     expect(handler.last('appearance')?.value).toEqual({ mode: 'light' });
     await until(() => radio('Light')?.getAttribute('aria-checked') === 'true', 'the new mode');
     expect(radio('Rose')?.getAttribute('aria-checked')).toBe('true');
-    const offer = document.querySelector<HTMLInputElement>('input[type="checkbox"]:not([role])')!;
+    const offer = document.querySelector<HTMLInputElement>('[data-route="settings"] input[type="checkbox"]:not([role])')!;
     offer.click();
     await until(() => handler.last('search.web.save'), 'the web search save');
     expect(handler.last('search.web.save')?.value).toEqual({ showInstant: false });
@@ -219,7 +245,9 @@ describe('the workspace page', () => {
     });
     mount(handler);
     const toggle = await until(() => {
-      const input = document.querySelector<HTMLInputElement>('input[role="switch"]');
+      const input = Array.from(document.querySelectorAll<HTMLInputElement>('input[role="switch"]')).find(
+        (candidate) => candidate.closest('label')?.textContent === 'Start Quorvel at login',
+      );
       return input && !input.disabled && input;
     }, 'the start-at-login switch');
     expect(toggle.closest('label')?.textContent).toBe('Start Quorvel at login');

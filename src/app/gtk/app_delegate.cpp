@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
@@ -18,6 +19,10 @@
 #include "assistant/region_capture.h"
 #include "assistant/ai_settings_file.h"
 #include "assistant/secret_store_libsecret.h"
+#include "clipboard/clipboard_history.h"
+#include "clipboard/clipboard_history_file.h"
+#include "clipboard/gtk/clipboard_image_gtk.h"
+#include "clipboard/gtk/clipboard_watch_gtk.h"
 #include "core/file_watch.h"
 #include "core/files.h"
 #include "core/json_limits.h"
@@ -25,6 +30,8 @@
 #include "core/paths.h"
 #include "core/preference_keys.h"
 #include "core/preference_watch.h"
+#include "core/preferences.h"
+#include "core/uuid.h"
 #include "keyboard/gtk/device_chooser_gtk.h"
 #include "keyboard/gtk/frontmost_application_x11.h"
 #include "keyboard/keyboard_bridge.h"
@@ -53,6 +60,17 @@ AppDelegate::AppDelegate(GtkApplication* application, std::vector<std::string> a
       filenameSearch_(scheduler_, makeFilenameQueryFactory(scheduler_, auditSearchFixture(),
                                                            chooseStore(PreferenceHandle::workspace))),
       ai_(scheduler_, std::make_shared<LibsecretSecretStore>(), aiSettingsFileForEnvironment()),
+      clipboardHistory_(std::make_unique<ClipboardHistory>(
+          scheduler_, clipboardHistoryFileForEnvironment(),
+          ClipboardHistory::Settings{
+              preferences::clipboardHistoryLimit(WorkspacePreferences::defaults()).value_or(ClipboardHistory::maximumEntries),
+              preferences::clipboardHistoryPaused(WorkspacePreferences::defaults()),
+              preferences::clipboardHistorySessionOnly(WorkspacePreferences::defaults())},
+          [] {
+            using namespace std::chrono;
+            return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+          },
+          randomUUID)),
       workspaceBridge_(std::make_shared<WorkspaceBridge>(scheduler_, WorkspacePreferences::defaults(),
                                                          makeDesktopVoiceRecognition(scheduler_),
                                                          std::make_shared<RegionCapture>(
@@ -94,6 +112,8 @@ void AppDelegate::applicationDidFinishLaunching() {
     if (auto self = weak.lock()) self->keyboard_->observe(application);
   });
   if (auto application = frontmost_->current()) keyboard_->observe(*application);
+
+  watchClipboard();
 
   logLine("makeLauncher");
   makeLauncher();
@@ -249,6 +269,23 @@ void AppDelegate::setClipboardText(const std::string& text) {
   gtk_clipboard_set_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD), text.data(), static_cast<gint>(text.size()));
 }
 
+void AppDelegate::setClipboardImage(const std::string& png) { offerClipboardPng(png); }
+
+void AppDelegate::watchClipboard() {
+  std::weak_ptr<AppDelegate> weak = weak_from_this();
+  // Recorded whether or not a window is shown; a page that is open follows along.
+  clipboardHistory_->changed = [weak] {
+    // A page that has not started reads the whole history when it opens: nothing to queue for it.
+    if (auto self = weak.lock(); self && self->workspaceBridge_->loaded()) {
+      self->workspaceBridge_->emit({{"type", "clipboard"}, {"revision", self->clipboardHistory_->revision()}});
+    }
+  };
+  clipboardWatch_ = std::make_unique<GtkClipboardWatch>();
+  clipboardWatch_->start([weak](ClipboardOffer offer) {
+    if (auto self = weak.lock()) self->clipboardHistory_->record(offer);
+  });
+}
+
 void AppDelegate::chooseFolders(std::function<void(std::optional<std::vector<std::string>>)> done) {
   workspace_->window().chooseFolders(std::move(done));
 }
@@ -344,6 +381,7 @@ void AppDelegate::applicationWillTerminate() {
   filenameSearch_.cancel();
   workspaceBridge_->cancel();
   workspaceBridge_->stopSpeech();
+  clipboardHistory_->flush();
 }
 
 }  // namespace quorvel

@@ -22,6 +22,8 @@ typedef struct _GtkApplication GtkApplication;
 
 namespace quorvel {
 
+class ClipboardHistory;
+class ClipboardWatch;
 class DesktopAppearance;
 class FileWatch;
 class PreferenceWatch;
@@ -72,6 +74,8 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Wor
   PreferenceStore& webPreferences() override { return *webPreferences_; }
   std::string clipboardText() override;
   void setClipboardText(const std::string& text) override;
+  void setClipboardImage(const std::string& png) override;
+  ClipboardHistory& clipboardHistory() override { return *clipboardHistory_; }
   void chooseFolders(std::function<void(std::optional<std::vector<std::string>>)> done) override;
   void stopFileSearch() override;
   void openLink(const std::string& address, std::function<void(bool)> done) override;
@@ -104,6 +108,8 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Wor
   LauncherPanelVoiceDictation launcherDictation_;
   FilenameSearch filenameSearch_;
   AIService ai_;
+  std::unique_ptr<ClipboardHistory> clipboardHistory_;
+  std::unique_ptr<ClipboardWatch> clipboardWatch_;
   std::unique_ptr<LauncherWiring> launcher_;
   std::unique_ptr<GlobalShortcut> shortcut_;
   std::shared_ptr<WorkspaceBridge> workspaceBridge_;
@@ -118,6 +124,7 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Wor
   void makeLauncher();
   void followStoredSettings();
   void makeSetup();
+  void watchClipboard();
   bool setupPending() const;
   std::unique_ptr<GlobalShortcut> registerShortcut();
 };

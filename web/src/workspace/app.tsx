@@ -35,6 +35,7 @@ export function App({ bridge, events, started, win }: Props) {
   const [focusRequest, setFocusRequest] = useState<{ route: PageRoute; serial: number } | null>(null);
   const requestFocus = useCallback((route: PageRoute) => setFocusRequest((last) => ({ route, serial: (last?.serial ?? 0) + 1 })), []);
   const content = useRef<HTMLElement>(null);
+  const [clipboardRevision, setClipboardRevision] = useState(0);
 
   useEffect(() => {
     void started.then((reply) => {
@@ -73,13 +74,18 @@ export function App({ bridge, events, started, win }: Props) {
         voiceDispatch(event);
         return;
       }
+      if (event.type === 'clipboard') {
+        setClipboardRevision(event.revision);
+        return;
+      }
       if (event.type === 'settings') {
         // A change made in another window, the setup guide or the settings file.
         setStored((previous) => readSettings(event.state, previous));
         return;
       }
       setPage(event.route);
-      requestFocus(event.route);
+      // A draft handed to the clipboard page keeps the keyboard in its draft box.
+      if (event.route !== 'clipboard' || event.draft === undefined) requestFocus(event.route);
       if (event.draft !== undefined) handoff(event.route, event.draft, event.action);
     });
   }, [events]);
@@ -122,7 +128,7 @@ export function App({ bridge, events, started, win }: Props) {
           <AssistantPage bridge={bridge} state={assistant} dispatch={assistantDispatch} onCopy={(value) => void copy(value)} />
         </div>
         <div hidden={page !== 'clipboard'} data-route="clipboard">
-          <ClipboardPage bridge={bridge} active={page === 'clipboard'} incoming={clipboardDraft} />
+          <ClipboardPage bridge={bridge} active={page === 'clipboard'} incoming={clipboardDraft} historyRevision={clipboardRevision} />
         </div>
         <div hidden={page !== 'voice'} data-route="voice">
           <VoicePage
