@@ -53,7 +53,21 @@ void AIService::save(const AISettings& settings, const std::optional<std::string
     }
   }
   if (auto error = files::writeAtomically(file_, encodeAISettings(settings))) throw SettingsFileError(*error);
+  adopt(settings);
+}
+
+void AIService::reload() {
+  auto read = files::read(file_);
+  auto decoded = read.status == files::ReadStatus::ok ? decodeAISettings(read.bytes) : std::nullopt;
+  if (!decoded) return;
+  damaged_ = false;
+  adopt(*decoded);
+}
+
+void AIService::adopt(const AISettings& settings) {
+  if (settings_ == settings) return;
   settings_ = settings;
+  if (settingsChanged) settingsChanged();
 }
 
 void AIService::removeKey() {

@@ -67,19 +67,43 @@ PreferenceStore::PreferenceStore(std::string name, std::string file)
   load();
 }
 
+std::optional<nlohmann::json> PreferenceStore::readFile(bool& missing) const {
+  auto result = files::read(file_);
+  missing = result.status == files::ReadStatus::missing;
+  if (result.status != files::ReadStatus::ok) return std::nullopt;
+  auto parsed = json_limits::parse(result.bytes);
+  if (!parsed || !parsed->is_object()) return std::nullopt;
+  return parsed;
+}
+
 void PreferenceStore::load() {
   files::removeStaleTemporaries(file_);
-  auto result = files::read(file_);
-  if (result.status == files::ReadStatus::missing) return;
-  if (result.status == files::ReadStatus::ok) {
-    auto parsed = json_limits::parse(result.bytes);
-    if (parsed && parsed->is_object()) {
-      values_ = std::move(*parsed);
-      return;
-    }
+  bool missing = false;
+  if (auto values = readFile(missing)) {
+    values_ = std::move(*values);
+    return;
   }
+  if (missing) return;
   damaged_ = true;
   logLine("preferences " + file_ + " cannot be read; changes stay in memory for this run");
+}
+
+void PreferenceStore::reload() {
+  bool missing = false;
+  auto values = readFile(missing);
+  if (!values) return;
+  // The file is readable again: it is the truth, and later changes may be written to it.
+  damaged_ = false;
+  std::vector<std::string> changed;
+  for (const auto& [key, value] : values->items()) {
+    auto it = values_.find(key);
+    if (it == values_.end() || *it != value) changed.push_back(key);
+  }
+  for (const auto& [key, value] : values_.items()) {
+    if (!values->contains(key)) changed.push_back(key);
+  }
+  values_ = std::move(*values);
+  for (const auto& key : changed) notify(key);
 }
 
 std::optional<std::string> PreferenceStore::string(const std::string& key) const {

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/paths.h"
+#include "core/preference_keys.h"
 #include "core/preferences.h"
 
 namespace quorvel {
@@ -94,6 +95,11 @@ void SetupWorkspace::configure() {
         {"compositor", compositorLine->compositor}, {"line", compositorLine->line}, {"file", compositorLine->file}};
   }
   run("window.setupConfig(" + config.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + ")");
+}
+
+void SetupWorkspace::followPreferences(Scheduler& scheduler) {
+  watch_ = std::make_unique<PreferenceWatch>(scheduler, [this] { configure(); });
+  watch_->watch(preferences_, {preference_keys::appearance, preference_keys::palette, preference_keys::speechLanguage});
 }
 
 void SetupWorkspace::reportDesktopShortcut(const std::string& result) {

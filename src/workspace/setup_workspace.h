@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/native_palette.h"
+#include "core/preference_watch.h"
 #include "bridge/page_message.h"
 #include "launcher/compositor_shortcut_line.h"
 #include "workspace/setup_progress.h"
@@ -56,6 +57,9 @@ class SetupWorkspace {
   bool mayLoad(const std::string& address) const;
 
   void configure();
+  // Sends the configuration again whenever the appearance, palette or speech language changes, from
+  // whichever window or file the change comes.
+  void followPreferences(Scheduler& scheduler);
   void shortcutPressed();
   void advance();
   void goBack();
@@ -76,6 +80,7 @@ class SetupWorkspace {
   const std::vector<NativePalette>& palettes_;
   std::string pageAddress_;
   WorkspacePage* page_ = nullptr;
+  std::unique_ptr<PreferenceWatch> watch_;
   int step_ = 0;
   bool loaded_ = false;
   bool pendingShortcut_ = false;

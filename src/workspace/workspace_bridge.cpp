@@ -103,7 +103,7 @@ void WorkspaceBridge::dispatch(WorkspaceOwner& owner, WorkspaceAction action, co
         return reply.fail(AIFailure::configuration().message());
       }
       route_ = route.get<std::string>();
-      owner.setDeviceEditorVisible(route_ == "devices");
+      owner.showPage(route_);
       return reply.ok();
     }
     case WorkspaceAction::speechStart:
@@ -115,7 +115,10 @@ void WorkspaceBridge::dispatch(WorkspaceOwner& owner, WorkspaceAction action, co
     case WorkspaceAction::capture:
       return startRequest(action, value, reply);
     default:
-      if (!settings.answer(action, value, reply)) reply.fail("unsupported");
+      if (settings.answer(action, value, reply)) return;
+      if (!WorkspaceClipboardMessages{owner, workspacePreferences_}.answer(action, value, reply)) {
+        reply.fail("unsupported");
+      }
   }
 }
 
@@ -127,6 +130,13 @@ void WorkspaceBridge::navigate(const std::string& route, const std::optional<std
   if (draft) event["draft"] = *draft;
   if (action) event["action"] = *action;
   emit(std::move(event));
+}
+
+void WorkspaceBridge::sendSettings() {
+  auto owner = owner_.lock();
+  if (!owner || !loaded()) return;
+  WorkspaceSettingsMessages settings{*owner, workspacePreferences_, requestPending()};
+  emit({{"type", "settings"}, {"state", settings.currentSettings()}});
 }
 
 void WorkspaceBridge::cancel() {

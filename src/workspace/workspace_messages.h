@@ -20,6 +20,18 @@ struct WorkspaceSettingsMessages {
 
   // The "state" of the "bootstrap" reply.
   nlohmann::json startupState();
+  // The start-up state with the launcher's web search and search folders: what a "settings" event
+  // carries.
+  nlohmann::json currentSettings();
+};
+
+// The clipboard history's messages: read, copy back, pin, remove, clear and its settings.
+struct WorkspaceClipboardMessages {
+  WorkspaceOwner& owner;
+  PreferenceStore& workspacePreferences;
+
+  // Answers the action and returns true, or returns false when it is not one of these messages.
+  bool answer(WorkspaceAction action, const nlohmann::json& value, const PageReply& reply);
 };
 
 }  // namespace quorvel

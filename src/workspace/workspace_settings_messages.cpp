@@ -1,3 +1,5 @@
+#include <glib.h>
+
 #include <algorithm>
 #include <optional>
 #include <set>
@@ -7,6 +9,7 @@
 #include "app/autostart_entry.h"
 #include "assistant/ai_failure.h"
 #include "assistant/ai_service.h"
+#include "clipboard/clipboard_history.h"
 #include "core/paths.h"
 #include "core/preferences.h"
 #include "core/text.h"
@@ -17,6 +20,8 @@ namespace {
 
 using nlohmann::json;
 
+constexpr char linkRefused[] = "Only web and mail links open from here.";
+constexpr char linkNotOpened[] = "No application could open this link.";
 constexpr std::size_t maximumSnippets = 100;
 constexpr std::size_t maximumSnippetIDCharacters = 100;
 constexpr std::size_t maximumSnippetTitleUnits = 100;
@@ -95,6 +100,18 @@ std::optional<std::vector<std::string>> distinctSearchFolders(const json& folder
   return distinct;
 }
 
+// Links in answers open outside the program: web and mail addresses only, never a file or a program's
+// own scheme that a remote answer could name.
+bool openableLink(const json& address) {
+  if (!address.is_string()) return false;
+  g_autoptr(GUri) uri = g_uri_parse(address.get_ref<const std::string&>().c_str(), G_URI_FLAGS_NONE, nullptr);
+  if (!uri) return false;
+  const std::string scheme = g_uri_get_scheme(uri);
+  if (scheme == "mailto") return g_uri_get_path(uri)[0] != '\0';
+  const char* host = g_uri_get_host(uri);
+  return (scheme == "http" || scheme == "https") && host && host[0] != '\0';
+}
+
 json webSearch(const std::string& engine, bool showInstant) {
   return {{"engine", engine}, {"showInstant", showInstant}};
 }
@@ -109,6 +126,14 @@ json WorkspaceSettingsMessages::startupState() {
           {"mode", preferences::appearance(workspacePreferences)},
           {"palette", owner.selectedPaletteID()},
           {"speech", "system"}};
+}
+
+json WorkspaceSettingsMessages::currentSettings() {
+  auto state = startupState();
+  auto& web = owner.webPreferences();
+  state["webSearch"] = webSearch(preferences::webSearchEngine(web), preferences::showWebSearch(web));
+  state["folders"] = preferences::searchFolders(workspacePreferences);
+  return state;
 }
 
 bool WorkspaceSettingsMessages::answer(WorkspaceAction action, const json& value, const PageReply& reply) {
@@ -135,16 +160,19 @@ bool WorkspaceSettingsMessages::answer(WorkspaceAction action, const json& value
     }
 
     case WorkspaceAction::searchWebSave: {
+      // Either setting alone may be sent; the one left out keeps its stored value.
       const auto& engine = field(value, "engine");
       const auto& showInstant = field(value, "showInstant");
-      if (!isOneOf(engine, {"Google", "DuckDuckGo"}) || !showInstant.is_boolean()) {
+      if ((engine.is_null() && showInstant.is_null()) ||
+          !(engine.is_null() || isOneOf(engine, {"Google", "DuckDuckGo"})) ||
+          !(showInstant.is_null() || showInstant.is_boolean())) {
         reply.fail(invalid());
         return true;
       }
       auto& web = owner.webPreferences();
-      preferences::setWebSearchEngine(web, engine.get<std::string>());
-      preferences::setShowWebSearch(web, showInstant.get<bool>());
-      reply.ok({{"webSearch", webSearch(engine.get<std::string>(), showInstant.get<bool>())}});
+      if (!engine.is_null()) preferences::setWebSearchEngine(web, engine.get<std::string>());
+      if (!showInstant.is_null()) preferences::setShowWebSearch(web, showInstant.get<bool>());
+      reply.ok({{"webSearch", webSearch(preferences::webSearchEngine(web), preferences::showWebSearch(web))}});
       return true;
     }
 
@@ -168,6 +196,19 @@ bool WorkspaceSettingsMessages::answer(WorkspaceAction action, const json& value
       preferences::setSearchFolders(workspacePreferences, *folders);
       owner.stopFileSearch();
       reply.ok({{"folders", *folders}});
+      return true;
+    }
+
+    case WorkspaceAction::linkOpen: {
+      const auto& address = field(value, "url");
+      if (!openableLink(address)) {
+        reply.fail(linkRefused);
+        return true;
+      }
+      owner.openLink(address.get<std::string>(), [reply](bool opened) {
+        if (opened) reply.ok();
+        else reply.fail(linkNotOpened);
+      });
       return true;
     }
 
@@ -199,22 +240,27 @@ bool WorkspaceSettingsMessages::answer(WorkspaceAction action, const json& value
         return true;
       }
       owner.setClipboardText(clipboard.get<std::string>());
+      owner.clipboardHistory().recordText(clipboard.get<std::string>());
       reply.ok();
       return true;
     }
 
     case WorkspaceAction::appearance: {
+      // Only what the user changed is sent and stored: a page's copy of the other value may be stale.
       const auto& mode = field(value, "mode");
       const auto& palette = field(value, "palette");
-      auto palettes = mode.is_string() && palette.is_string() ? owner.paletteIDs() : std::vector<std::string>{};
-      if (!isOneOf(mode, {"system", "light", "dark"}) || !palette.is_string() ||
-          std::find(palettes.begin(), palettes.end(), palette.get_ref<const std::string&>()) == palettes.end()) {
+      const auto palettes = palette.is_string() ? owner.paletteIDs() : std::vector<std::string>{};
+      const bool validMode = mode.is_null() || isOneOf(mode, {"system", "light", "dark"});
+      const bool validPalette =
+          palette.is_null() || (palette.is_string() && std::find(palettes.begin(), palettes.end(),
+                                                                 palette.get_ref<const std::string&>()) != palettes.end());
+      if ((mode.is_null() && palette.is_null()) || !validMode || !validPalette) {
         reply.fail(invalid());
         return true;
       }
-      preferences::setAppearance(workspacePreferences, mode.get<std::string>());
-      preferences::setPalette(workspacePreferences, palette.get<std::string>());
-      owner.applyAppearance(mode.get<std::string>());
+      if (!mode.is_null()) preferences::setAppearance(workspacePreferences, mode.get<std::string>());
+      if (!palette.is_null()) preferences::setPalette(workspacePreferences, palette.get<std::string>());
+      owner.applyAppearance(preferences::appearance(workspacePreferences));
       reply.ok();
       return true;
     }

@@ -108,6 +108,29 @@ TEST_F(AISettingsFileTest, AWriteFailureIsTheFileSystemsAndKeepsTheSettingsInFor
   EXPECT_EQ(service.settings(), (AISettings{"", ""}));
 }
 
+TEST_F(AISettingsFileTest, AReloadTakesAnEditMadeOutsideAndTellsOnlyOfAChange) {
+  write(file, R"({"endpoint":"https://one.example/v1","model":"m1"})");
+  AIService service(scheduler, std::make_shared<LibsecretSecretStore>(), file);
+  int told = 0;
+  service.settingsChanged = [&] { ++told; };
+
+  for (const char* unreadable : {"{\"endpoint\":\"https://two", "[]"}) {
+    write(file, unreadable);
+    service.reload();
+  }
+  EXPECT_EQ(service.settings(), (AISettings{"https://one.example/v1", "m1"}));
+  EXPECT_EQ(told, 0);
+
+  write(file, R"({"endpoint":"https://two.example/v1","model":"m2"})");
+  service.reload();
+  service.reload();
+  EXPECT_EQ(service.settings(), (AISettings{"https://two.example/v1", "m2"}));
+  EXPECT_EQ(told, 1);
+
+  service.save(AISettings{"https://two.example/v1", "m3"}, std::nullopt);
+  EXPECT_EQ(told, 2);
+}
+
 TEST(AISettingsFileLocationTest, IsInTheAuditRootWhenSetElseInTheUserDataFolder) {
   ScopedEnv data("XDG_DATA_HOME", "/home/someone/.data");
   {

@@ -372,11 +372,21 @@ class PageRun(Run):
               f"; median {statistics.median(times):.1f}")
 
 
-def main():
+def page_options():
     parser = arguments()
     parser.add_argument("--artifacts", default="test-artifacts")
-    options = parser.parse_args()
-    sys.exit(PageRun(options).run())
+    return parser.parse_args()
+
+
+def measurement_main(run_class):
+    """The entry of a benchmark on the real page: the run measures instead of testing."""
+    options = page_options()
+    options.measure = True
+    sys.exit(run_class(options).run())
+
+
+def main():
+    sys.exit(PageRun(page_options()).run())
 
 
 if __name__ == "__main__":

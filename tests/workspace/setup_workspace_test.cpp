@@ -3,6 +3,8 @@
 #include <nlohmann/json.hpp>
 
 #include "app/preferences.h"
+#include "core/preference_keys.h"
+#include "support/manual_scheduler.h"
 #include "support/temp_folder.h"
 #include "workspace/setup_workspace.h"
 
@@ -196,6 +198,24 @@ TEST(SetupPageAddressTest, OnlyThePageItselfLoads) {
   for (const char* refused : {"file:///opt/Quorvel%20app/Resources/Setup/other.html", "https://example.com/",
                               "about:blank", "", "file:///opt/Quorvel%20app/Resources/Setup/index.html?x"})
     EXPECT_FALSE(setup.mayLoad(refused)) << refused;
+}
+
+TEST_F(SetupWorkspaceTest, AChoiceMadeElsewhereReachesTheOpenGuideOnce) {
+  ManualScheduler loop;
+  setup.followPreferences(loop);
+  preferences->set(preference_keys::appearance, "dark");
+  loop.runPosted();
+  EXPECT_TRUE(page.scripts.empty()) << "nothing is sent before the page is ready";
+
+  send("ready");
+  page.scripts.clear();
+  // The settings page (or the file, edited) changes mode and palette together.
+  preferences->set(preference_keys::appearance, "light");
+  preferences->set(preference_keys::palette, "ocean");
+  preferences->set(preference_keys::snippets, json::array());
+  loop.runPosted();
+  EXPECT_EQ(page.scripts, (std::vector<std::string>{
+                              R"(window.setupConfig({"shortcut":false,"mode":"light","palette":"ocean","language":"en-US"}))"}));
 }
 
 }  // namespace

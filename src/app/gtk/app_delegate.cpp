@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
@@ -19,10 +20,19 @@
 #include "assistant/region_capture.h"
 #include "assistant/ai_settings_file.h"
 #include "assistant/secret_store_libsecret.h"
+#include "clipboard/clipboard_history.h"
+#include "clipboard/clipboard_history_file.h"
+#include "clipboard/gtk/clipboard_image_gtk.h"
+#include "clipboard/gtk/clipboard_watch_gtk.h"
+#include "core/file_watch.h"
 #include "core/files.h"
 #include "core/json_limits.h"
 #include "core/log.h"
 #include "core/paths.h"
+#include "core/preference_keys.h"
+#include "core/preference_watch.h"
+#include "core/preferences.h"
+#include "core/uuid.h"
 #include "keyboard/gtk/device_chooser_gtk.h"
 #include "keyboard/gtk/frontmost_application_x11.h"
 #include "keyboard/keyboard_bridge.h"
@@ -66,6 +76,17 @@ AppDelegate::AppDelegate(GtkApplication* application, std::vector<std::string> a
       filenameSearch_(scheduler_, makeFilenameQueryFactory(scheduler_, auditSearchFixture(),
                                                            chooseStore(PreferenceHandle::workspace))),
       ai_(scheduler_, std::make_shared<LibsecretSecretStore>(), aiSettingsFileForEnvironment()),
+      clipboardHistory_(std::make_unique<ClipboardHistory>(
+          scheduler_, clipboardHistoryFileForEnvironment(),
+          ClipboardHistory::Settings{
+              preferences::clipboardHistoryLimit(WorkspacePreferences::defaults()).value_or(ClipboardHistory::maximumEntries),
+              preferences::clipboardHistoryPaused(WorkspacePreferences::defaults()),
+              preferences::clipboardHistorySessionOnly(WorkspacePreferences::defaults())},
+          [] {
+            using namespace std::chrono;
+            return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+          },
+          randomUUID)),
       workspaceBridge_(std::make_shared<WorkspaceBridge>(scheduler_, WorkspacePreferences::defaults(),
                                                          makeDesktopVoiceRecognition(scheduler_),
                                                          std::make_shared<RegionCapture>(
@@ -111,6 +132,8 @@ void AppDelegate::applicationDidFinishLaunching() {
   keyboard_->setForegroundSupported(frontmost_->watching());
   if (!frontmost_->watching()) logLine("The application in front is unknown in this session: the default layer applies");
 
+  watchClipboard();
+
   logLine("makeLauncher");
   makeLauncher();
   filenameSearch_.changed = [weak](const FilenameSearchSnapshot&) {
@@ -118,18 +141,14 @@ void AppDelegate::applicationDidFinishLaunching() {
   };
 
   workspace_ = std::make_unique<WorkspaceWiring>(WorkspaceWiring::Parts{
-      .scheduler = scheduler_,
       .bridge = workspaceBridge_,
       .keyboard = *keyboard_,
       .owner = std::static_pointer_cast<WorkspaceOwner>(shared_from_this()),
       .editorFolder = root_,
       .recolor = holdingWeakly(&AppDelegate::syncEditorAppearance),
   });
-  // Starting in the launcher, the workspace window waits until the panel is drawn: its web views cost
-  // more than the rest of the start-up, and the panel needs nothing from them.
-  const bool startsInLauncher =
-      (auditing() || SetupProgress(*setupStore_).completed()) && !hasArgument("--settings") && !hasArgument("--narrow");
-  if (!startsInLauncher) workspace_->window();
+  // The workspace window and its web views wait for their first use: a user of the launcher alone never
+  // pays for them.
 
   // The launcher's key handler comes with its panel.
   if (!auditing()) {
@@ -145,6 +164,7 @@ void AppDelegate::applicationDidFinishLaunching() {
     });
   });
   applyAppearance(preferences::appearance(WorkspacePreferences::defaults()));
+  followStoredSettings();
 
   logLine("settings ready");
   if (hasArgument("--narrow")) workspace_->window().setNarrow();
@@ -156,8 +176,27 @@ void AppDelegate::applicationDidFinishLaunching() {
     showSettings();
   } else {
     showLauncher();
-    workspace_->buildOnceDrawn(launcher_->window());
   }
+}
+
+void AppDelegate::followStoredSettings() {
+  auto& workspace = WorkspacePreferences::defaults();
+  pageSettings_ = std::make_unique<PreferenceWatch>(scheduler_, [this] { workspaceBridge_->sendSettings(); });
+  pageSettings_->watch(workspace, {preference_keys::appearance, preference_keys::palette, preference_keys::searchFolders});
+  pageSettings_->watch(*webPreferences_, {preference_keys::webSearchEngine, preference_keys::showWebSearch});
+  ai_.settingsChanged = [this] { pageSettings_->touch(); };
+  storedAppearance_ = std::make_unique<PreferenceWatch>(
+      scheduler_, [this] { applyAppearance(preferences::appearance(WorkspacePreferences::defaults())); });
+  storedAppearance_->watch(workspace, {preference_keys::appearance, preference_keys::palette});
+
+  // Files changed outside (an editor, another tool) are read again; the stores tell what changed.
+  std::vector<PreferenceStore*> stores{&workspace};
+  for (PreferenceStore* store : {webPreferences_.get(), setupStore_.get()}) {
+    if (std::find(stores.begin(), stores.end(), store) == stores.end()) stores.push_back(store);
+  }
+  for (PreferenceStore* store : stores)
+    fileWatches_.push_back(std::make_unique<FileWatch>(store->file(), [store] { store->reload(); }));
+  fileWatches_.push_back(std::make_unique<FileWatch>(ai_.file(), [this] { ai_.reload(); }));
 }
 
 void AppDelegate::makeLauncher() {
@@ -250,13 +289,36 @@ void AppDelegate::setClipboardText(const std::string& text) {
   gtk_clipboard_set_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD), text.data(), static_cast<gint>(text.size()));
 }
 
+void AppDelegate::setClipboardImage(const std::string& png) { offerClipboardPng(png); }
+
+void AppDelegate::watchClipboard() {
+  std::weak_ptr<AppDelegate> weak = weak_from_this();
+  // Recorded whether or not a window is shown; a page that is open follows along.
+  clipboardHistory_->changed = [weak] {
+    // A page that has not started reads the whole history when it opens: nothing to queue for it.
+    if (auto self = weak.lock(); self && self->workspaceBridge_->loaded()) {
+      self->workspaceBridge_->emit({{"type", "clipboard"}, {"revision", self->clipboardHistory_->revision()}});
+    }
+  };
+  clipboardWatch_ = std::make_unique<GtkClipboardWatch>();
+  clipboardWatch_->start([weak](ClipboardOffer offer) {
+    if (auto self = weak.lock()) self->clipboardHistory_->record(offer);
+  });
+}
+
 void AppDelegate::chooseFolders(std::function<void(std::optional<std::vector<std::string>>)> done) {
   workspace_->window().chooseFolders(std::move(done));
 }
 
 void AppDelegate::stopFileSearch() { filenameSearch_.cancel(); }
 
-void AppDelegate::setDeviceEditorVisible(bool visible) { workspace_->window().setDeviceEditorVisible(visible); }
+void AppDelegate::openLink(const std::string& address, std::function<void(bool)> done) {
+  linkOpening_.open(address, std::move(done));
+}
+
+void AppDelegate::setDeviceEditorVisible(bool visible) { workspace_->setDeviceEditorVisible(visible); }
+
+void AppDelegate::showPage(const std::string& route) { workspace_->showPage(route); }
 
 std::vector<std::string> AppDelegate::paletteIDs() {
   std::vector<std::string> ids;
@@ -366,6 +428,7 @@ void AppDelegate::applicationWillTerminate() {
   filenameSearch_.cancel();
   workspaceBridge_->cancel();
   workspaceBridge_->stopSpeech();
+  clipboardHistory_->flush();
 }
 
 }  // namespace quorvel

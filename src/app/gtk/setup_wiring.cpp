@@ -65,6 +65,7 @@ void SetupWiring::build(SetupWorkspace::ShortcutPath path) {
     close();
     parts_.openDevices();
   });
+  controller_->followPreferences(parts_.scheduler);
   window_ = webWindows().makeSetupWindow(controller_);
   controller_->setShortcutPath(path);
 }
