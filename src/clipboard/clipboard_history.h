@@ -65,6 +65,9 @@ class ClipboardHistory {
   const std::string& notice() const { return notice_; }
   // Moves on with every change of the entries or settings.
   std::uint64_t revision() const { return revision_; }
+  // False where the desktop shows copies only to the focused window (GNOME on Wayland): the page says so.
+  bool recordsInBackground() const { return recordsInBackground_; }
+  void setRecordsInBackground(bool background) { recordsInBackground_ = background; }
 
   // Called after every change.
   std::function<void()> changed;
@@ -87,6 +90,7 @@ class ClipboardHistory {
   std::vector<ClipboardEntry> entries_;
   std::string notice_;
   bool unwritable_ = false;
+  bool recordsInBackground_ = true;
   std::uint64_t revision_ = 0;
   TaskHandle pendingSave_;
 };

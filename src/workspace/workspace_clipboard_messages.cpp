@@ -35,6 +35,7 @@ json historyState(const ClipboardHistory& history) {
           {"sessionOnly", settings.sessionOnly},
           {"limit", settings.limit},
           {"notice", history.notice()},
+          {"background", history.recordsInBackground()},
           {"revision", history.revision()}};
 }
 

@@ -12,7 +12,7 @@
 #include "app/gtk/desktop_appearance.h"
 #include "app/gtk/launcher_wiring.h"
 #include "app/gtk/setup_wiring.h"
-#include "app/gtk/wayland_globals.h"
+#include "core/gtk/wayland_globals.h"
 #include "app/gtk/workspace_wiring.h"
 #include "app/native_palette.h"
 #include "app/preferences.h"
@@ -23,6 +23,7 @@
 #include "clipboard/clipboard_history.h"
 #include "clipboard/clipboard_history_file.h"
 #include "clipboard/gtk/clipboard_image_gtk.h"
+#include "clipboard/gtk/clipboard_watch_data_control.h"
 #include "clipboard/gtk/clipboard_watch_gtk.h"
 #include "core/file_watch.h"
 #include "core/files.h"
@@ -300,7 +301,14 @@ void AppDelegate::watchClipboard() {
       self->workspaceBridge_->emit({{"type", "clipboard"}, {"revision", self->clipboardHistory_->revision()}});
     }
   };
-  clipboardWatch_ = std::make_unique<GtkClipboardWatch>();
+  clipboardWatch_ = DataControlClipboardWatch::forCompositor(scheduler_);
+  if (!clipboardWatch_) {
+    clipboardWatch_ = std::make_unique<GtkClipboardWatch>();
+    // GNOME shows a Wayland client the clipboard only while one of its windows has the keyboard.
+    const bool wayland = !waylandGlobals().empty();
+    clipboardHistory_->setRecordsInBackground(!wayland);
+    if (wayland) logLine("No data control on this compositor: copies are recorded while a Quorvel window is focused");
+  }
   clipboardWatch_->start([weak](ClipboardOffer offer) {
     if (auto self = weak.lock()) self->clipboardHistory_->record(offer);
   });

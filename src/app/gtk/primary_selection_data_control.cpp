@@ -1,17 +1,12 @@
 #include "app/gtk/primary_selection_data_control.h"
 
-#include <fcntl.h>
-#include <poll.h>
-#include <unistd.h>
 #include <wayland-client.h>
 
-#include <algorithm>
-#include <array>
-#include <chrono>
 #include <string_view>
 #include <vector>
 
-#include "app/gtk/wayland_globals.h"
+#include "clipboard/gtk/data_control_offer.h"
+#include "core/gtk/wayland_globals.h"
 #include "core/log.h"
 #include "wlr-data-control-unstable-v1-client-protocol.h"
 
@@ -20,10 +15,6 @@ namespace {
 
 // Far beyond the 20,000 characters a selection may have: a longer one is cut here and refused later.
 constexpr std::size_t readLimit = 8 * 1024 * 1024;
-constexpr auto readTime = std::chrono::seconds(3);
-// Most precise first.
-constexpr std::array<std::string_view, 5> textTypes{"text/plain;charset=utf-8", "text/plain", "UTF8_STRING", "TEXT",
-                                                    "STRING"};
 
 struct Offer {
   zwlr_data_control_offer_v1* offer;
@@ -79,36 +70,6 @@ void onPrimarySelection(void* data, zwlr_data_control_device_v1*, zwlr_data_cont
 constexpr zwlr_data_control_device_v1_listener deviceListener{onDataOffer, onSelection, onFinished,
                                                               onPrimarySelection};
 
-// The owner writes into the pipe and closes it; a stalled owner is given up on.
-std::optional<std::string> readAll(int fd) {
-  std::string text;
-  char buffer[65536];
-  const auto deadline = std::chrono::steady_clock::now() + readTime;
-  for (;;) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    pollfd ready{fd, POLLIN, 0};
-    if (left.count() <= 0 || poll(&ready, 1, static_cast<int>(left.count())) <= 0) return std::nullopt;
-    const ssize_t count = read(fd, buffer, sizeof buffer);
-    if (count < 0) return std::nullopt;
-    if (count == 0) return text;
-    text.append(buffer, static_cast<std::size_t>(count));
-    if (text.size() > readLimit) return text;
-  }
-}
-
-std::optional<std::string> receiveText(wl_display* connection, const Offer& offer) {
-  const auto type = std::find_first_of(textTypes.begin(), textTypes.end(), offer.types.begin(), offer.types.end());
-  if (type == textTypes.end()) return std::nullopt;
-  int pipeEnds[2];
-  if (pipe2(pipeEnds, O_CLOEXEC) != 0) return std::nullopt;
-  zwlr_data_control_offer_v1_receive(offer.offer, std::string(*type).c_str(), pipeEnds[1]);
-  wl_display_flush(connection);
-  close(pipeEnds[1]);
-  auto text = readAll(pipeEnds[0]);
-  close(pipeEnds[0]);
-  return text;
-}
-
 }  // namespace
 
 DataControlSelection readPrimarySelectionThroughDataControl() {
@@ -123,7 +84,10 @@ DataControlSelection readPrimarySelectionThroughDataControl() {
     // The current selections arrive on binding the device.
     registry.roundtrip();
     for (const Offer& offer : session.offers) {
-      if (offer.offer == session.primary) result.text = receiveText(registry.connection(), offer);
+      if (offer.offer != session.primary) continue;
+      const auto type = dataControlTextType(offer.types);
+      const int fd = type ? receiveDataControlOffer(registry.connection(), offer.offer, *type) : -1;
+      if (fd >= 0) result.text = readDataControlPipe(fd, readLimit);
     }
     for (const Offer& offer : session.offers) zwlr_data_control_offer_v1_destroy(offer.offer);
     zwlr_data_control_device_v1_destroy(device);

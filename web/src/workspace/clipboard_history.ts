@@ -16,6 +16,8 @@ export interface HistoryState {
   sessionOnly: boolean;
   limit: number;
   notice: string;
+  // False where the desktop shows copies only to the focused window.
+  background: boolean;
 }
 
 export const historyLimits = [50, 100, 200, 500] as const;
@@ -43,6 +45,7 @@ export function parseHistory(reply: Record<string, unknown>): HistoryState {
     sessionOnly: reply.sessionOnly === true,
     limit: typeof reply.limit === 'number' ? reply.limit : 500,
     notice: str(reply.notice),
+    background: reply.background !== false,
   };
 }
 

@@ -141,6 +141,9 @@ export function ClipboardHistoryView({ bridge, active, revision, onDraft }: Prop
         onKeyDown={onKey}
       />
       <p class="hint">↑↓ Select · ↵ Copy · Ctrl+P Pin · Delete Remove</p>
+      {history && !history.background ? (
+        <p class="hint">This desktop shows copies only to the window in front: texts are recorded while a Quorvel window has the focus.</p>
+      ) : null}
       <Notice error={history?.notice || null} />
       <Notice error={status.error} message={status.message} />
       {empty ? <p class="empty">Texts you copy while Quorvel runs appear here.</p> : null}
