@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "keyboard/gtk/desktop_entry_match.h"
+
 namespace quorvel {
 namespace {
 
@@ -62,52 +64,6 @@ std::vector<std::string> strings(Display* display, Window window, const char* na
   return found;
 }
 
-GDesktopAppInfo* entryNamed(const std::string& id) {
-  if (id.empty()) return nullptr;
-  return g_desktop_app_info_new((id + ".desktop").c_str());
-}
-
-// The first shown desktop entry for which `matches` holds.
-GDesktopAppInfo* findEntry(const std::function<bool(GDesktopAppInfo*)>& matches) {
-  g_autolist(GAppInfo) all = g_app_info_get_all();
-  for (GList* item = all; item; item = item->next) {
-    if (G_IS_DESKTOP_APP_INFO(item->data) && matches(G_DESKTOP_APP_INFO(item->data)))
-      return G_DESKTOP_APP_INFO(g_object_ref(item->data));
-  }
-  return nullptr;
-}
-
-std::string resolvedProgram(GDesktopAppInfo* entry) {
-  const char* executable = g_app_info_get_executable(G_APP_INFO(entry));
-  if (!executable) return "";
-  g_autofree gchar* found = g_find_program_in_path(executable);
-  if (!found) return "";
-  std::error_code error;
-  const auto resolved = std::filesystem::canonical(found, error);
-  return error ? "" : resolved.string();
-}
-
-GDesktopAppInfo* entryForWindow(const std::vector<std::string>& gtkID, const std::vector<std::string>& wmClass,
-                                const std::string& executable) {
-  if (!gtkID.empty())
-    if (auto* entry = entryNamed(gtkID.front())) return entry;
-  for (const auto& name : wmClass) {
-    if (auto* entry = entryNamed(name)) return entry;
-    g_autofree gchar* lower = g_ascii_strdown(name.c_str(), -1);
-    if (auto* entry = entryNamed(lower)) return entry;
-  }
-  if (!wmClass.empty()) {
-    if (auto* entry = findEntry([&](GDesktopAppInfo* info) {
-          const char* wanted = g_desktop_app_info_get_startup_wm_class(info);
-          return wanted && (wmClass.back() == wanted || wmClass.front() == wanted);
-        }))
-      return entry;
-  }
-  if (!executable.empty())
-    return findEntry([&](GDesktopAppInfo* info) { return resolvedProgram(info) == executable; });
-  return nullptr;
-}
-
 std::optional<FrontmostApplication> describe(Display* display, Window window) {
   if (window == None) return std::nullopt;
   FrontmostApplication application;
@@ -123,12 +79,9 @@ std::optional<FrontmostApplication> describe(Display* display, Window window) {
   }
   const auto wmClass = strings(display, window, "WM_CLASS");
   g_autoptr(GDesktopAppInfo) entry =
-      entryForWindow(strings(display, window, "_GTK_APPLICATION_ID"), wmClass, executable);
+      desktopEntryForWindow(strings(display, window, "_GTK_APPLICATION_ID"), wmClass, executable);
   if (entry) {
-    std::string id = g_app_info_get_id(G_APP_INFO(entry));
-    if (id.ends_with(".desktop")) id.resize(id.size() - 8);
-    application.desktopID = id;
-    application.name = g_app_info_get_name(G_APP_INFO(entry));
+    describeByEntry(application, entry);
   } else if (!executable.empty()) {
     application.executablePath = executable;
     application.name = wmClass.empty() ? std::filesystem::path(executable).filename().string() : wmClass.back();
@@ -145,7 +98,11 @@ Window activeWindow(Display* display) {
 
 FrontmostApplicationWatch::FrontmostApplicationWatch(Changed changed) : changed_(std::move(changed)) {
   GdkDisplay* display = gdk_display_get_default();
-  if (!display || !GDK_IS_X11_DISPLAY(display)) return;
+  if (!display || !GDK_IS_X11_DISPLAY(display)) {
+    wayland_ = ForeignToplevelWatch::forCompositor(changed_);
+    watching_ = wayland_ != nullptr;
+    return;
+  }
   GdkWindow* root = gdk_get_default_root_window();
   gdk_window_set_events(root, static_cast<GdkEventMask>(gdk_window_get_events(root) | GDK_PROPERTY_CHANGE_MASK));
   gdk_window_add_filter(root, reinterpret_cast<GdkFilterFunc>(&FrontmostApplicationWatch::onRootEvent), this);
@@ -153,12 +110,13 @@ FrontmostApplicationWatch::FrontmostApplicationWatch(Changed changed) : changed_
 }
 
 FrontmostApplicationWatch::~FrontmostApplicationWatch() {
-  if (watching_)
+  if (watching_ && !wayland_)
     gdk_window_remove_filter(gdk_get_default_root_window(),
                              reinterpret_cast<GdkFilterFunc>(&FrontmostApplicationWatch::onRootEvent), this);
 }
 
 std::optional<FrontmostApplication> FrontmostApplicationWatch::current() const {
+  if (wayland_) return wayland_->current();
   if (!watching_) return std::nullopt;
   Display* display = GDK_DISPLAY_XDISPLAY(gdk_display_get_default());
   return describe(display, activeWindow(display));

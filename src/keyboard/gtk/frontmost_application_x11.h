@@ -1,15 +1,18 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 
+#include "keyboard/gtk/frontmost_application_wayland.h"
 #include "keyboard/keyboard_bridge.h"
 
 namespace quorvel {
 
 // The application in front on X11: the root window's _NET_ACTIVE_WINDOW, its window described by
 // _GTK_APPLICATION_ID, WM_CLASS or _NET_WM_PID and matched to a desktop entry. The program's own
-// windows carry its process id. Without an X11 display it reports nothing. Main loop only.
+// windows carry its process id. On Wayland the compositor's foreign toplevel management tells it where
+// offered; elsewhere it reports nothing. Main loop only.
 class FrontmostApplicationWatch {
  public:
   using Changed = std::function<void(const FrontmostApplication&)>;
@@ -21,7 +24,7 @@ class FrontmostApplicationWatch {
 
   // The application whose window is active now, if any.
   std::optional<FrontmostApplication> current() const;
-  // False off X11: nothing will be reported.
+  // False where neither X11 nor the compositor tells it: nothing will be reported.
   bool watching() const { return watching_; }
 
  private:
@@ -29,6 +32,7 @@ class FrontmostApplicationWatch {
 
   Changed changed_;
   bool watching_ = false;
+  std::unique_ptr<ForeignToplevelWatch> wayland_;
 };
 
 }  // namespace quorvel
