@@ -1,6 +1,6 @@
 #!/usr/bin/python3
 """Quorvel in a Wayland session: the real program under headless sway, keys typed with wtype, the
-compositor asked through swaymsg, pictures taken with grim, the program read through the accessibility
+compositor asked through swaymsg, pictures taken with grim, the clipboard set with wl-copy, the program read through the accessibility
 bus, Shift+Space bound through the real xdg-desktop-portal frontend and a test backend. Started by
 run_wayland_e2e.sh."""
 import json
@@ -20,6 +20,18 @@ HERE = Path(__file__).parent
 BACKEND = "org.freedesktop.impl.portal.desktop.quorveltest"
 # Stands in for the user's drag: the headless compositor has no pointer. grim captures for real.
 SLURP = "#!/bin/sh\necho selected >> \"$(dirname \"$0\")/selections\"\necho '100,100 240x160'\n"
+# Another application's window, known to the compositor by its app id alone (no desktop entry).
+SECOND_WINDOW = """
+import gi
+gi.require_version("Gtk", "3.0")
+from gi.repository import GLib, Gtk
+GLib.set_prgname("second-window")
+window = Gtk.Window(title="Second window")
+window.connect("destroy", Gtk.main_quit)
+window.show_all()
+Gtk.main()
+"""
+COPIED_WHILE_HIDDEN = "copied on wayland while hidden"
 
 
 def wtype(*arguments):
@@ -111,6 +123,17 @@ class WaylandRun(PageRun):
         assert self.backend_line() == "pressed"
         wait_for("the panel shown by the portal's shortcut", self.desktop.field_focused)
 
+    def a_copy_while_hidden_is_recorded_through_data_control(self):
+        key("Escape")
+        wait_for("the panel hidden", self.desktop.panel_hidden)
+        assert self.own_views() == [], self.own_views()
+        # wl-copy serves the copy until stopped; its output is not left open on ours.
+        holder = self.start(["wl-copy", "--foreground", COPIED_WHILE_HIDDEN],
+                            stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        history = self.root / "data" / "HalvaneNative" / "clipboard-history.json"
+        wait_for("the copy saved in the history", lambda: history.exists() and COPIED_WHILE_HIDDEN in history.read_text())
+        self.stop(holder)
+
     def the_launcher_is_an_overlay_taking_the_query(self):
         key("Escape")
         wait_for("the panel hidden", self.desktop.panel_hidden)
@@ -154,11 +177,50 @@ class WaylandRun(PageRun):
         wait_for("the selection as the draft", lambda: text_of(self.field("Message")) == "selected on wayland")
         self.stop(holder)
 
-    def the_editor_says_the_default_layer_applies(self):
-        # The application in front is read on X11 only: here the editor says so.
+    def the_clipboard_page_shows_the_copy_in_light_and_dark(self):
+        self.open_page("Clipboard")
+        wait_for("the copy in the history", lambda: self.desktop.find(
+            lambda n: n.get_name() == COPIED_WHILE_HIDDEN, self.document()))
+        # Recorded in the background here: no word about copies seen only while focused.
+        assert not self.text_shown("recorded while a Quorvel window has the focus")
+        self.screenshot("clipboard-light")
+        self.open_page("Settings")
+        wait_for("the Dark choice", lambda: self.all(Atspi.Role.RADIO_BUTTON, "Dark"))[0].do_action(0)
+        wait_for("dark chosen", lambda: self.desktop.states(self.all(Atspi.Role.RADIO_BUTTON, "Dark")[0])
+                 .contains(Atspi.StateType.CHECKED))
+        self.open_page("Clipboard")
+        wait_for("the copy in the history", lambda: self.desktop.find(
+            lambda n: n.get_name() == COPIED_WHILE_HIDDEN, self.document()))
+        self.screenshot("clipboard-dark")
+        wtype("-M", "shift", "-k", "space", "-m", "shift")
+        wait_for("the panel shown and focused", self.desktop.field_focused)
+        type_text("chat")
+        wait_for("the typed query", lambda: self.desktop.query() == "chat")
+        self.screenshot("launcher-dark")
+        key("Escape")
+        wait_for("the panel hidden", self.desktop.panel_hidden)
+
+    def the_editor_lists_the_application_brought_to_the_front(self):
+        script = self.root / "second_window.py"
+        script.write_text(SECOND_WINDOW)
+        second = self.start([sys.executable, str(script)], stdin=subprocess.DEVNULL)
+        wait_for("the second window", lambda: any(view.get("app_id") == "second-window" for view in views()))
+        swaymsg('[app_id="second-window"]', "focus")
+        wait_for("the second window in front", lambda: any(
+            view.get("app_id") == "second-window" and view["focused"] for view in views()))
+        self.stop(second)
+        # Back to the workspace through the launcher.
+        wtype("-M", "shift", "-k", "space", "-m", "shift")
+        wait_for("the panel shown and focused", self.desktop.field_focused)
+        type_text("clipboard")
+        wait_for("the clipboard row", lambda: (self.desktop.selected() or "").startswith("Clipboard"))
+        key("Return")
+        wait_for("the Clipboard page", lambda: self.heading("Clipboard"), timeout=30)
         self.open_page("Devices")
-        wait_for("the editor's note", lambda: self.desktop.find(
-            lambda n: "Switching layers by application needs an X11 session" in text_of(n)), timeout=30)
+        wait_for("the second window's application listed", lambda: self.desktop.find(
+            lambda n: "second-window" in text_of(n)), timeout=30)
+        assert not self.desktop.find(lambda n: "Switching layers by application needs" in text_of(n))
+        self.screenshot("devices")
 
     def the_windows_were_built_without_toolkit_criticals(self):
         log = self.log.read_text()
@@ -170,11 +232,13 @@ class WaylandRun(PageRun):
 
     def cases(self):
         return [self.the_portal_binds_shift_space,
+                self.a_copy_while_hidden_is_recorded_through_data_control,
                 self.the_launcher_is_an_overlay_taking_the_query,
                 self.chat_and_return_open_the_assistant_with_the_keyboard_in_the_message_box,
                 self.a_region_capture_attaches_an_image,
                 self.the_selected_text_comes_through_data_control,
-                self.the_editor_says_the_default_layer_applies,
+                self.the_clipboard_page_shows_the_copy_in_light_and_dark,
+                self.the_editor_lists_the_application_brought_to_the_front,
                 self.the_windows_were_built_without_toolkit_criticals]
 
 
