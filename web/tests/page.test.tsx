@@ -141,6 +141,18 @@ describe('the workspace page', () => {
     expect(transcript.readOnly).toBe(true);
   });
 
+  const focusedOnly = 'texts are recorded while a Quorvel window has the focus';
+
+  it('says so where the desktop shows copies only to the window in front', async () => {
+    const handler = new RecordingHandler({
+      bootstrap: () => bootstrap,
+      'clipboard.history.read': () => ({ ok: true, entries: [], paused: false, sessionOnly: false, limit: 500, notice: '', background: false }),
+    });
+    mount(handler);
+    emit({ type: 'navigate', route: 'clipboard' });
+    await until(() => document.body.textContent?.includes(focusedOnly), 'the word on recording while focused');
+  });
+
   it('shows the recorded history, searched and used by keyboard, and follows it live', async () => {
     const entry = (id: string, text: string, key = text.toLowerCase(), pinned = false) => ({ id, kind: 'text', text, key, pinned, copiedAt: 1 });
     let entries = [entry('3', 'third copy'), entry('2', 'Crème brûlée', 'creme brulee'), entry('1', 'first copy')];
@@ -154,6 +166,7 @@ describe('the workspace page', () => {
     const options = () => Array.from(document.querySelectorAll('[role="option"]')).map((o) => o.querySelector('.excerpt')?.textContent);
     await until(() => options().length === 3, 'the history');
     expect(options()).toEqual(['third copy', 'Crème brûlée', 'first copy']);
+    expect(document.body.textContent).not.toContain(focusedOnly);
     const search = byLabel<HTMLInputElement>('Search clipboard history')!;
     expect(document.activeElement).toBe(search);
 
