@@ -30,6 +30,22 @@ run_on_private_desktop() {
 # missing), which is handed $root; as anyone else it runs as the caller.
 test_user=quorvel-test
 
+# The test user may not reach the checkout or the build at all: CI's clone can sit below folders only root
+# may enter, and their permissions are not the tests' to loosen. As root, the scripts beside this one and
+# the program's bundle are copied into $root, which the test user is handed, and `here` and `quorvel`
+# name the copies; as anyone else nothing changes.
+copy_for_test_user() {
+  ((EUID)) && return 0
+  local program bundle
+  program=$(realpath "$quorvel")
+  bundle=$(dirname "$(dirname "$program")")
+  mkdir -p "$root/copies"
+  cp -a "$(dirname "$here")" "$root/copies/tests"
+  cp -a "$bundle" "$root/copies/"
+  quorvel=$root/copies/$(basename "$bundle")/${program#"$bundle"/}
+  here=$root/copies/tests/$(basename "$here")
+}
+
 run_on_private_wayland_desktop() {
   if ((EUID)); then
     run_in_background dbus-run-session -- "$here/with_sway.sh" "$@"

@@ -11,6 +11,7 @@ shift 2
 source "$(dirname "${BASH_SOURCE[0]}")/fresh_desktop.sh" wayland-e2e
 mark_setup_finished
 mkdir -p "$root/artifacts"
+copy_for_test_user
 
 status=0
 run_on_private_wayland_desktop bash "$here/../assistant/keyring_session.sh" /usr/bin/python3 "$here/wayland_e2e.py" \
