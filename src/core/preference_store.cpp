@@ -69,17 +69,20 @@ PreferenceStore::PreferenceStore(std::string name, std::string file)
 
 void PreferenceStore::load() {
   files::removeStaleTemporaries(file_);
-  auto result = files::read(file_);
+  auto result = files::readStore(file_);
   if (result.status == files::ReadStatus::missing) return;
+  std::string_view reason = files::failureReason(result.status);
   if (result.status == files::ReadStatus::ok) {
     auto parsed = json_limits::parse(result.bytes);
     if (parsed && parsed->is_object()) {
       values_ = std::move(*parsed);
       return;
     }
+    reason = "it is not a JSON object";
   }
   damaged_ = true;
-  logLine("preferences " + file_ + " cannot be read; changes stay in memory for this run");
+  logLine("preferences " + file_ + " cannot be read (" + std::string(reason) +
+          "); it is left as it is and changes stay in memory for this run");
 }
 
 std::optional<std::string> PreferenceStore::string(const std::string& key) const {
