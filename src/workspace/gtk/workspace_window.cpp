@@ -3,6 +3,7 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <algorithm>
 #include <array>
 
 #include "core/build_config.h"
@@ -31,6 +32,25 @@ constexpr char windowStyle[] = R"CSS(
 .quorvel-window-button.minimize { background-color: #febc2e; }
 .quorvel-window-button.zoom { background-color: #28c840; }
 )CSS";
+
+// GTK's own folder chooser (used where no portal serves) opens at a size of its own that can be taller
+// than a small screen. It is kept to a part of the screen's work area, leaving room for its frame.
+void fitChooserToScreen(GtkWindow* parent) {
+  GdkWindow* parentWindow = gtk_widget_get_window(GTK_WIDGET(parent));
+  if (!parentWindow) return;
+  GdkRectangle area;
+  gdk_monitor_get_workarea(gdk_display_get_monitor_at_window(gdk_window_get_display(parentWindow), parentWindow),
+                           &area);
+  g_autoptr(GList) toplevels = gtk_window_list_toplevels();
+  for (GList* item = toplevels; item; item = item->next) {
+    auto* window = GTK_WINDOW(item->data);
+    if (!GTK_IS_FILE_CHOOSER_DIALOG(window) || gtk_window_get_transient_for(window) != parent) continue;
+    int width = 0;
+    int height = 0;
+    gtk_window_get_size(window, &width, &height);
+    gtk_window_resize(window, std::min(width, area.width * 4 / 5), std::min(height, area.height * 4 / 5));
+  }
+}
 
 // Website data (the page's own storage) persists across runs in the user's data folder.
 WebKitWebContext* makeWebContext() {
@@ -231,6 +251,7 @@ void WorkspaceWindowGtk::chooseFolders(std::function<void(std::optional<std::vec
                    }),
                    pending);
   gtk_native_dialog_show(GTK_NATIVE_DIALOG(chooser));
+  fitChooserToScreen(GTK_WINDOW(window_.get()));
 }
 
 int WorkspaceWindowGtk::onDelete(GtkWidget* window, void*, void* data) {
