@@ -336,7 +336,8 @@ class PageRun(Run):
     def the_folder_chooser_fits_a_small_screen(self):
         """GTK's own chooser on the 1280x800 screen: room left for its title bar and the desktop's panels."""
         self.open_page("Settings")
-        self.press("Add folders…")
+        # Below the fold of the page: pressed through its action, not found by what is showing.
+        wait_for("the Add folders… button", lambda: self.all(Atspi.Role.PUSH_BUTTON, "Add folders…"))[0].do_action(0)
         dialog = wait_for("the folder chooser", lambda: self.desktop.find(
             lambda n: n.get_role() in (Atspi.Role.FILE_CHOOSER, Atspi.Role.DIALOG) and
             n.get_name() == "Choose search folders", self.desktop.application()))
