@@ -343,7 +343,8 @@ class PageRun(Run):
             n.get_name() == "Choose search folders", self.desktop.application()))
         self.screenshot("folder-chooser")
         extents = dialog.get_extents(Atspi.CoordType.SCREEN)
-        assert extents.y >= 0 and extents.height <= 800 * 7 // 8, (extents.y, extents.height)
+        assert extents.y >= 0 and extents.y + extents.height <= 800 and extents.height <= 800 * 7 // 8, \
+            (extents.y, extents.height)
         key("Escape")
         wait_for("the chooser closed", lambda: not self.showing(dialog))
 

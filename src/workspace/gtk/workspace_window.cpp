@@ -34,7 +34,8 @@ constexpr char windowStyle[] = R"CSS(
 )CSS";
 
 // GTK's own folder chooser (used where no portal serves) opens at a size of its own that can be taller
-// than a small screen. It is kept to a part of the screen's work area, leaving room for its frame.
+// than a small screen, and the window manager has placed it by then. It is kept to a part of the work
+// area, leaving room for its frame, and centred there again.
 void fitChooserToScreen(GtkWindow* parent) {
   GdkWindow* parentWindow = gtk_widget_get_window(GTK_WIDGET(parent));
   if (!parentWindow) return;
@@ -48,7 +49,10 @@ void fitChooserToScreen(GtkWindow* parent) {
     int width = 0;
     int height = 0;
     gtk_window_get_size(window, &width, &height);
-    gtk_window_resize(window, std::min(width, area.width * 4 / 5), std::min(height, area.height * 4 / 5));
+    width = std::min(width, area.width * 4 / 5);
+    height = std::min(height, area.height * 4 / 5);
+    gtk_window_resize(window, width, height);
+    gtk_window_move(window, area.x + (area.width - width) / 2, area.y + (area.height - height) / 2);
   }
 }
 
