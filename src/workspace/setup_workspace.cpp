@@ -79,12 +79,16 @@ void SetupWorkspace::finish(const std::function<void()>& then) {
 
 void SetupWorkspace::configure() {
   if (!loaded_) return;
-  const nlohmann::ordered_json config = {
+  nlohmann::ordered_json config = {
       {"shortcut", shortcutAvailable_},
       {"mode", preferences::appearance(preferences_)},
       {"palette", NativePalette::selected(preferences_, palettes_).id},
       {"language", preferences::speechLanguage(preferences_)},
   };
+  auto missing = nlohmann::ordered_json::array();
+  for (const char* language : {"en-US", "zh-CN"})
+    if (speechModelInstalled && !speechModelInstalled(language)) missing.push_back(language);
+  if (!missing.empty()) config["missingModels"] = std::move(missing);
   run("window.setupConfig(" + config.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + ")");
 }
 

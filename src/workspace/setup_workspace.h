@@ -36,6 +36,8 @@ class SetupWorkspace {
   // one Quorvel can add, and adding it with the user's consent ("added", "present" or "failed").
   std::function<bool()> desktopShortcutAvailable;
   std::function<std::string()> addDesktopShortcut;
+  // Whether the speech model of a language ("en-US", "zh-CN") is installed: the guide marks those without.
+  std::function<bool(const std::string&)> speechModelInstalled;
 
   // The page's view; borrowed, and set before it can send anything.
   void setPage(WorkspacePage* page) { page_ = page; }

@@ -127,6 +127,11 @@ TEST_F(SetupWorkspaceTest, ChoicesAreStoredAndApplied) {
   send("ready");
   EXPECT_EQ(page.scripts.back(),
             R"(window.setupConfig({"shortcut":false,"mode":"dark","palette":"ocean","language":"zh-CN"}))");
+
+  setup.speechModelInstalled = [](const std::string& language) { return language == "en-US"; };
+  send("ready");
+  EXPECT_EQ(page.scripts.back(), R"(window.setupConfig({"shortcut":false,"mode":"dark","palette":"ocean",)"
+                                 R"("language":"zh-CN","missingModels":["zh-CN"]}))");
 }
 
 TEST_F(SetupWorkspaceTest, PaletteWithoutStoredModeAppliesSystem) {

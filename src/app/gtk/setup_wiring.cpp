@@ -10,6 +10,7 @@
 #include "app/gtk/web_windows_loader.h"
 #include "core/paths.h"
 #include "core/scheduler.h"
+#include "voice/pocketsphinx_recognizer.h"
 
 namespace quorvel {
 
@@ -33,6 +34,9 @@ void SetupWiring::build(bool shortcutAvailable) {
                                                  NativePalette::all(),
                                                  setupPageAddress(paths::installedResourcesFolder()));
   controller_->retryShortcut = parts_.retryShortcut;
+  controller_->speechModelInstalled = [](const std::string& language) {
+    return PocketSphinxRecognizer::forLanguage(language) != nullptr;
+  };
   controller_->desktopShortcutAvailable = [] {
     const char* desktop = g_getenv("XDG_CURRENT_DESKTOP");
     return desktop && std::string_view(desktop).find("GNOME") != std::string_view::npos && gnome_shortcut::available();
