@@ -20,15 +20,18 @@ AIService::AIService(Scheduler& scheduler, std::shared_ptr<SecretStore> secrets,
       keyReader_(std::move(keyReader)),
       secrets_(std::move(secrets)) {
   files::removeStaleTemporaries(file_);
-  auto read = files::read(file_);
+  auto read = files::readStore(file_);
   if (read.status == files::ReadStatus::missing) return;
   auto decoded = read.status == files::ReadStatus::ok ? decodeAISettings(read.bytes) : std::nullopt;
   if (decoded) {
     settings_ = std::move(*decoded);
-  } else {
-    // Left untouched on disk, and never overwritten during this run.
-    damaged_ = true;
+    return;
   }
+  damaged_ = true;
+  const std::string_view reason =
+      read.status == files::ReadStatus::ok ? "it is not valid AI settings" : files::failureReason(read.status);
+  logLine("AI settings " + file_ + " cannot be loaded (" + std::string(reason) +
+          "); it is left as it is and not saved over in this run");
 }
 
 AIService::~AIService() {

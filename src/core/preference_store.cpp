@@ -67,30 +67,37 @@ PreferenceStore::PreferenceStore(std::string name, std::string file)
   load();
 }
 
-std::optional<nlohmann::json> PreferenceStore::readFile(bool& missing) const {
-  auto result = files::read(file_);
-  missing = result.status == files::ReadStatus::missing;
-  if (result.status != files::ReadStatus::ok) return std::nullopt;
+std::optional<nlohmann::json> PreferenceStore::readFile(std::string& failure) const {
+  auto result = files::readStore(file_);
+  if (result.status == files::ReadStatus::missing) return std::nullopt;
+  if (result.status != files::ReadStatus::ok) {
+    failure = files::failureReason(result.status);
+    return std::nullopt;
+  }
   auto parsed = json_limits::parse(result.bytes);
-  if (!parsed || !parsed->is_object()) return std::nullopt;
+  if (!parsed || !parsed->is_object()) {
+    failure = "it is not a JSON object";
+    return std::nullopt;
+  }
   return parsed;
 }
 
 void PreferenceStore::load() {
   files::removeStaleTemporaries(file_);
-  bool missing = false;
-  if (auto values = readFile(missing)) {
+  std::string failure;
+  if (auto values = readFile(failure)) {
     values_ = std::move(*values);
     return;
   }
-  if (missing) return;
+  if (failure.empty()) return;
   damaged_ = true;
-  logLine("preferences " + file_ + " cannot be read; changes stay in memory for this run");
+  logLine("preferences " + file_ + " cannot be read (" + failure +
+          "); it is left as it is and changes stay in memory for this run");
 }
 
 void PreferenceStore::reload() {
-  bool missing = false;
-  auto values = readFile(missing);
+  std::string failure;
+  auto values = readFile(failure);
   if (!values) return;
   // The file is readable again: it is the truth, and later changes may be written to it.
   damaged_ = false;

@@ -68,8 +68,8 @@ class PreferenceStore {
 
  private:
   void load();
-  // The file's object, absent when it is missing or cannot be read.
-  std::optional<nlohmann::json> readFile(bool& missing) const;
+  // The file's object, absent when it is missing or cannot be read; then `failure` says why, empty when missing.
+  std::optional<nlohmann::json> readFile(std::string& failure) const;
   void notify(const std::string& key);
 
   std::string name_;

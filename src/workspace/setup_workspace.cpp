@@ -94,6 +94,10 @@ void SetupWorkspace::configure() {
     config["compositorLine"] = {
         {"compositor", compositorLine->compositor}, {"line", compositorLine->line}, {"file", compositorLine->file}};
   }
+  auto missing = nlohmann::ordered_json::array();
+  for (const char* language : {"en-US", "zh-CN"})
+    if (speechModelInstalled && !speechModelInstalled(language)) missing.push_back(language);
+  if (!missing.empty()) config["missingModels"] = std::move(missing);
   run("window.setupConfig(" + config.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + ")");
 }
 

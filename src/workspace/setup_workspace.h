@@ -46,6 +46,8 @@ class SetupWorkspace {
   std::optional<CompositorShortcutLine> compositorLine;
   // Puts text on the clipboard.
   std::function<void(const std::string&)> copyText;
+  // Whether the speech model of a language ("en-US", "zh-CN") is installed: the guide marks those without.
+  std::function<bool(const std::string&)> speechModelInstalled;
 
   // The page's view; borrowed, and set before it can send anything.
   void setPage(WorkspacePage* page) { page_ = page; }

@@ -94,8 +94,10 @@ void WorkspaceBridge::dispatch(WorkspaceOwner& owner, WorkspaceAction action, co
       return;
     }
     case WorkspaceAction::cancel:
-      cancel();
-      return reply.ok();
+      // Answered first: cancelling a capture answers the capture at once, and the page hears the
+      // cancel's own reply before that one.
+      reply.ok();
+      return cancel();
     case WorkspaceAction::route: {
       const auto& route = value.contains("route") ? value["route"] : json();
       static const std::vector<std::string> routes{"assistant", "clipboard", "voice", "devices", "settings"};

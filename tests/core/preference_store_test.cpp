@@ -12,6 +12,7 @@
 #include "core/files.h"
 #include "core/preference_store.h"
 #include "core/preference_watch.h"
+#include "support/log_capture.h"
 #include "support/manual_scheduler.h"
 #include "support/temp_folder.h"
 
@@ -72,6 +73,19 @@ TEST_F(PreferenceStoreTest, UnreadableFileIsNeverOverwritten) {
 
   ASSERT_FALSE(files::writeAtomically(domainFile("array"), "[1,2]"));
   EXPECT_TRUE(PreferenceStore::suite("array")->damaged());
+}
+
+TEST_F(PreferenceStoreTest, FileOverTheLimitIsRefusedUnreadLoggedAndNeverRewritten) {
+  const std::string file = domainFile("large");
+  const std::string large = R"({"k":"v"})" + std::string(files::maximumStoreBytes, ' ');
+  ASSERT_FALSE(files::writeAtomically(file, large));
+  testing::LogCapture log;
+  auto store = PreferenceStore::suite("large");
+  EXPECT_TRUE(store->damaged());
+  EXPECT_FALSE(store->string("k"));
+  EXPECT_TRUE(log.logged({"preferences", file, "larger than 1 MiB"}));
+  store->set("k", "w");
+  EXPECT_EQ(files::read(file).bytes, large);
 }
 
 TEST_F(PreferenceStoreTest, DeeplyNestedFileIsDamagedNotACrash) {

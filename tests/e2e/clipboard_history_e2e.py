@@ -15,6 +15,14 @@ from workspace_page_e2e import PageRun, page_options  # noqa: E402
 HERE = Path(__file__).parent
 
 
+def running(pid):
+    """Alive and not a zombie: an orphan here is never reaped."""
+    try:
+        return Path(f"/proc/{pid}/stat").read_text().rsplit(")", 1)[1].split()[0] != "Z"
+    except (FileNotFoundError, IndexError):
+        return False
+
+
 def clipboard():
     return subprocess.run(["xclip", "-o", "-selection", "clipboard"], capture_output=True, timeout=10).stdout.decode()
 
@@ -22,9 +30,6 @@ def clipboard():
 class HistoryRun(PageRun):
     def prepare(self):
         super().prepare()
-        self.start(["metacity", "--replace"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        wait_for("the window manager", lambda: b"_NET_SUPPORTING_WM_CHECK(WINDOW)" in subprocess.run(
-            ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], capture_output=True, timeout=10).stdout)
         self.history_file = self.root / "data" / "HalvaneNative" / "clipboard-history.json"
 
     def launch(self):
@@ -126,9 +131,12 @@ class HistoryRun(PageRun):
         self.recorded("after the pause")
 
     def a_restart_keeps_the_history(self):
+        # Its web processes outlive it for a moment, and their pages stay in the accessibility tree
+        # until they end: the new program's page is looked up only once they have.
+        helpers = subprocess.run(["pgrep", "-P", str(self.app.pid)], capture_output=True, text=True).stdout.split()
         self.stop(self.app)
-        # The ended program's web view leaves the accessibility tree with it.
         wait_for("the program gone", lambda: self.desktop.application() is None)
+        wait_for("its web processes gone", lambda: not any(running(pid) for pid in helpers), timeout=30)
         self.launch()
         self.open_clipboard_page()
         self.rows_are(["first copy, pinned", "after the pause"])

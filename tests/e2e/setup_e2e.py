@@ -184,7 +184,8 @@ class Run(Processes):
         self.choose_and_continue("Pick an accent colour", "Ocean")
         wait_for("the speech step", lambda: d.heading("Speech language"), TIMEOUT)
         self.screenshot("setup-speech-step-dark.png")
-        self.choose_and_continue("Speech language", "Chinese (Simplified)")
+        # No Chinese model is installed here: the guide says so beside the language.
+        self.choose_and_continue("Speech language", "Chinese (Simplified) — speech model not installed")
         wait_for("the shortcut step", lambda: d.heading("Open Quorvel with Shift+Space"), TIMEOUT)
         self.shortcut_held_elsewhere()
         wait_for("the shortcut reported ready", lambda: d.shows_text("Shift+Space is ready"))
@@ -325,14 +326,15 @@ class Run(Processes):
         width, height = page.get_extents(Atspi.CoordType.SCREEN).width, page.get_extents(Atspi.CoordType.SCREEN).height
         assert (width, height) == (1080, 740), f"content {width} x {height}"
         if "Maximize" in names:
-            d.workspace_node("Maximize", Atspi.Role.PUSH_BUTTON).do_action(0)
+            wait_for("the maximise button", lambda: d.workspace_node("Maximize", Atspi.Role.PUSH_BUTTON)).do_action(0)
             wait_for("the window maximised", lambda: "MAXIMIZED_HORZ" in state())
             wait_for("the restore button", lambda: d.find(
                 lambda n: n.get_role() == Atspi.Role.PUSH_BUTTON and n.get_name() in ("Restore", "Maximize"),
                 d.workspace_frame())).do_action(0)
             wait_for("the window restored", lambda: "MAXIMIZED_HORZ" not in state())
         if "Minimize" in names:
-            d.workspace_node("Minimize", Atspi.Role.PUSH_BUTTON).do_action(0)
+            # The title bar makes its buttons anew when the window is restored.
+            wait_for("the minimise button", lambda: d.workspace_node("Minimize", Atspi.Role.PUSH_BUTTON)).do_action(0)
             wait_for("the window minimised", lambda: "HIDDEN" in state())
             self.settings_from_the_launcher()
             wait_for("the window back", lambda: "HIDDEN" not in state())

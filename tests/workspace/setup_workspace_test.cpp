@@ -127,6 +127,11 @@ TEST_F(SetupWorkspaceTest, ChoicesAreStoredAndApplied) {
   send("ready");
   EXPECT_EQ(page.scripts.back(),
             R"(window.setupConfig({"shortcut":false,"shortcutPath":"none","mode":"dark","palette":"ocean","language":"zh-CN"}))");
+
+  setup.speechModelInstalled = [](const std::string& language) { return language == "en-US"; };
+  send("ready");
+  EXPECT_EQ(page.scripts.back(), R"(window.setupConfig({"shortcut":false,"shortcutPath":"none","mode":"dark",)"
+                                 R"("palette":"ocean","language":"zh-CN","missingModels":["zh-CN"]}))");
 }
 
 TEST_F(SetupWorkspaceTest, PaletteWithoutStoredModeAppliesSystem) {
@@ -215,7 +220,7 @@ TEST_F(SetupWorkspaceTest, AChoiceMadeElsewhereReachesTheOpenGuideOnce) {
   preferences->set(preference_keys::snippets, json::array());
   loop.runPosted();
   EXPECT_EQ(page.scripts, (std::vector<std::string>{
-                              R"(window.setupConfig({"shortcut":false,"mode":"light","palette":"ocean","language":"en-US"}))"}));
+                              R"(window.setupConfig({"shortcut":false,"shortcutPath":"none","mode":"light","palette":"ocean","language":"en-US"}))"}));
 }
 
 }  // namespace

@@ -551,6 +551,18 @@ TEST_F(CaptureTest, CancelledCaptureStaysHiddenWhenThePageChanged) {
   EXPECT_FALSE(bridge->requestPending());
 }
 
+TEST_F(CaptureTest, CancelIsAnsweredBeforeTheCaptureItCancels) {
+  useTool("exec sleep 600");
+  post("capture");
+  scheduler.runPosted();
+  ASSERT_TRUE(capture->open());
+  post("cancel");
+  waitForTimeline(2);
+  scheduler.runPosted();
+  EXPECT_EQ(timeline, (std::vector<json>{{{"reply", ok()}}, {{"reply", failure(cancelled)}}}));
+  EXPECT_FALSE(bridge->requestPending());
+}
+
 TEST_F(CaptureTest, ACaptureFailureKeepsTheHeldImage) {
   const ChatImage first(testing::makePNG({.width = 3, .height = 2}));
   offer(first.png());

@@ -36,6 +36,7 @@
 #include "core/uuid.h"
 #include "keyboard/gtk/device_chooser_gtk.h"
 #include "keyboard/gtk/frontmost_application_x11.h"
+#include "keyboard/keyboard_access_rule.h"
 #include "keyboard/keyboard_bridge.h"
 #include "launcher/filename_query_factory.h"
 #include "launcher/global_shortcut.h"
@@ -93,7 +94,9 @@ AppDelegate::AppDelegate(GtkApplication* application, std::vector<std::string> a
                                                          std::make_shared<RegionCapture>(
                                                              scheduler_, RegionCapture::alwaysAllowed,
                                                              RegionCapture::alwaysAllowed,
-                                                             RegionCapture::toolForSession(wlrootsCaptureAvailable())))) {}
+                                                             RegionCapture::toolForSession(wlrootsCaptureAvailable())))) {
+  keyboard_->accessRuleCommand = [] { return keyboardAccessRuleCommand(paths::installedResourcesFolder()); };
+}
 
 AppDelegate::~AppDelegate() = default;
 

@@ -11,6 +11,7 @@
 #include "core/paths.h"
 #include "core/scheduler.h"
 #include "launcher/compositor_shortcut_line.h"
+#include "voice/pocketsphinx_recognizer.h"
 
 namespace quorvel {
 
@@ -38,6 +39,9 @@ void SetupWiring::build(SetupWorkspace::ShortcutPath path) {
                                                  NativePalette::all(),
                                                  setupPageAddress(paths::installedResourcesFolder()));
   controller_->retryShortcut = parts_.retryShortcut;
+  controller_->speechModelInstalled = [](const std::string& language) {
+    return PocketSphinxRecognizer::forLanguage(language) != nullptr;
+  };
   controller_->desktopShortcutAvailable = [] {
     const char* desktop = g_getenv("XDG_CURRENT_DESKTOP");
     return desktop && std::string_view(desktop).find("GNOME") != std::string_view::npos && gnome_shortcut::available();

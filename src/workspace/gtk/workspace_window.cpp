@@ -3,6 +3,9 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <algorithm>
+#include <array>
+
 #include "core/build_config.h"
 #include "core/paths.h"
 #include "workspace/workspace_document.h"
@@ -18,6 +21,29 @@ constexpr int minimumWidth = 740;
 constexpr int minimumHeight = 640;
 constexpr int narrowWidth = 700;
 constexpr int editorLeading = 210;
+
+// GTK's own folder chooser (used where no portal serves) opens at a size of its own that can be taller
+// than a small screen, and the window manager has placed it by then. It is kept to a part of the work
+// area, leaving room for its frame, and centred there again.
+void fitChooserToScreen(GtkWindow* parent) {
+  GdkWindow* parentWindow = gtk_widget_get_window(GTK_WIDGET(parent));
+  if (!parentWindow) return;
+  GdkRectangle area;
+  gdk_monitor_get_workarea(gdk_display_get_monitor_at_window(gdk_window_get_display(parentWindow), parentWindow),
+                           &area);
+  g_autoptr(GList) toplevels = gtk_window_list_toplevels();
+  for (GList* item = toplevels; item; item = item->next) {
+    auto* window = GTK_WINDOW(item->data);
+    if (!GTK_IS_FILE_CHOOSER_DIALOG(window) || gtk_window_get_transient_for(window) != parent) continue;
+    int width = 0;
+    int height = 0;
+    gtk_window_get_size(window, &width, &height);
+    width = std::min(width, area.width * 4 / 5);
+    height = std::min(height, area.height * 4 / 5);
+    gtk_window_resize(window, width, height);
+    gtk_window_move(window, area.x + (area.width - width) / 2, area.y + (area.height - height) / 2);
+  }
+}
 
 // Website data (the page's own storage) persists across runs in the user's data folder.
 WebKitWebContext* makeWebContext() {
@@ -206,6 +232,7 @@ void WorkspaceWindowGtk::chooseFolders(std::function<void(std::optional<std::vec
                    }),
                    pending);
   gtk_native_dialog_show(GTK_NATIVE_DIALOG(chooser));
+  fitChooserToScreen(GTK_WINDOW(window_.get()));
 }
 
 int WorkspaceWindowGtk::onDelete(GtkWidget* window, void*, void* data) {

@@ -1,7 +1,7 @@
 import { useEffect, useRef } from 'preact/hooks';
 import { applyTheme, modes, palettes, type Mode } from '../common/theme';
 import {
-  languages,
+  languageOptions,
   lastStep,
   stepTitles,
   toggleCommand,
@@ -166,7 +166,7 @@ function StepBody({ controller, state }: Props) {
           <Choice
             name="language"
             legend="Speech language"
-            options={languages}
+            options={languageOptions(config)}
             chosen={config.language}
             choose={(language) => controller.chooseLanguage(language)}
           />
