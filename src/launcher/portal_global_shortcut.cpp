@@ -9,8 +9,6 @@
 namespace quorvel {
 namespace {
 
-constexpr char portalName[] = "org.freedesktop.portal.Desktop";
-constexpr char portalPath[] = "/org/freedesktop/portal/desktop";
 constexpr char shortcutsInterface[] = "org.freedesktop.portal.GlobalShortcuts";
 constexpr char description[] = "Show or hide the Quorvel launcher";
 // The portal answers a method at once; only the Response signal may wait on the user.
@@ -58,7 +56,7 @@ PortalGlobalShortcut::~PortalGlobalShortcut() {
   }
   if (activated_) g_dbus_connection_signal_unsubscribe(bus_.get(), activated_);
   if (!session_.empty()) {
-    g_dbus_connection_call(bus_.get(), portalName, session_.c_str(), "org.freedesktop.portal.Session", "Close",
+    g_dbus_connection_call(bus_.get(), desktopPortalName, session_.c_str(), "org.freedesktop.portal.Session", "Close",
                            nullptr, nullptr, G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr, nullptr);
   }
 }
@@ -68,7 +66,7 @@ void PortalGlobalShortcut::start() {
   bus_.reset(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr));
   if (!bus_) return settle(Outcome::unavailable);
   // The interface's version property is there only where the portal offers global shortcuts.
-  g_dbus_connection_call(bus_.get(), portalName, portalPath, "org.freedesktop.DBus.Properties", "Get",
+  g_dbus_connection_call(bus_.get(), desktopPortalName, desktopPortalPath, "org.freedesktop.DBus.Properties", "Get",
                          g_variant_new("(ss)", shortcutsInterface, "version"), G_VARIANT_TYPE("(v)"),
                          G_DBUS_CALL_FLAGS_NONE, callTimeoutMs, cancellable_.get(), onVersion, this);
 }
@@ -90,13 +88,13 @@ void PortalGlobalShortcut::request(const char* method, GVariant* parameters, con
   // The portal names the request after the caller and the token: listening first misses no answer.
   std::string sender = g_dbus_connection_get_unique_name(bus_.get()) + 1;
   std::replace(sender.begin(), sender.end(), '.', '_');
-  const std::string path = std::string(portalPath) + "/request/" + sender + "/" + token;
+  const std::string path = std::string(desktopPortalPath) + "/request/" + sender + "/" + token;
   pending_ = new Request{this, 0, std::move(answered)};
   pending_->subscription = g_dbus_connection_signal_subscribe(
-      bus_.get(), portalName, "org.freedesktop.portal.Request", "Response", path.c_str(), nullptr,
+      bus_.get(), desktopPortalName, "org.freedesktop.portal.Request", "Response", path.c_str(), nullptr,
       G_DBUS_SIGNAL_FLAGS_NONE, Request::onResponse, pending_, nullptr);
   g_dbus_connection_call(
-      bus_.get(), portalName, portalPath, shortcutsInterface, method, parameters, G_VARIANT_TYPE("(o)"),
+      bus_.get(), desktopPortalName, desktopPortalPath, shortcutsInterface, method, parameters, G_VARIANT_TYPE("(o)"),
       G_DBUS_CALL_FLAGS_NONE, callTimeoutMs, cancellable_.get(),
       [](GObject* source, GAsyncResult* result, gpointer data) {
         g_autoptr(GError) error = nullptr;
@@ -134,8 +132,9 @@ void PortalGlobalShortcut::createSession() {
 void PortalGlobalShortcut::bind(const std::string& session) {
   session_ = session;
   // Matched here, not by the bus: the session is an object path, which argument matches do not take.
-  activated_ = g_dbus_connection_signal_subscribe(bus_.get(), portalName, shortcutsInterface, "Activated", portalPath,
-                                                  nullptr, G_DBUS_SIGNAL_FLAGS_NONE, onActivated, this, nullptr);
+  activated_ = g_dbus_connection_signal_subscribe(bus_.get(), desktopPortalName, shortcutsInterface, "Activated",
+                                                  desktopPortalPath, nullptr, G_DBUS_SIGNAL_FLAGS_NONE, onActivated,
+                                                  this, nullptr);
   GVariantBuilder shortcut;
   g_variant_builder_init(&shortcut, G_VARIANT_TYPE_VARDICT);
   g_variant_builder_add(&shortcut, "{sv}", "description", g_variant_new_string(description));

@@ -10,8 +10,6 @@
 namespace quorvel {
 namespace {
 
-constexpr char portalName[] = "org.freedesktop.portal.Desktop";
-constexpr char portalPath[] = "/org/freedesktop/portal/desktop";
 constexpr char settingsInterface[] = "org.freedesktop.portal.Settings";
 constexpr char appearanceNamespace[] = "org.freedesktop.appearance";
 constexpr char colorSchemeKey[] = "color-scheme";
@@ -66,7 +64,7 @@ void readColorScheme(std::unique_ptr<SchemeRead> read) {
   GDBusConnection* bus = read->bus;
   const char* method = read->fallback ? "Read" : "ReadOne";
   GCancellable* cancellable = read->cancellable.get();
-  g_dbus_connection_call(bus, portalName, portalPath, settingsInterface, method,
+  g_dbus_connection_call(bus, desktopPortalName, desktopPortalPath, settingsInterface, method,
                          g_variant_new("(ss)", appearanceNamespace, colorSchemeKey), G_VARIANT_TYPE("(v)"),
                          G_DBUS_CALL_FLAGS_NONE, portalTimeoutMs, cancellable, onSchemeRead, read.release());
 }
@@ -95,7 +93,7 @@ DesktopAppearance::DesktopAppearance(Scheduler& scheduler, std::function<void()>
   bus_.reset(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr));
   if (!bus_) return;
   subscription_ = g_dbus_connection_signal_subscribe(
-      bus_.get(), portalName, settingsInterface, "SettingChanged", portalPath, appearanceNamespace,
+      bus_.get(), desktopPortalName, settingsInterface, "SettingChanged", desktopPortalPath, appearanceNamespace,
       G_DBUS_SIGNAL_FLAGS_NONE,
       reinterpret_cast<GDBusSignalCallback>(onSettingChanged), this, nullptr);
   cancellable_.reset(g_cancellable_new());

@@ -25,7 +25,9 @@ constexpr std::size_t readLimit = 8 * 1024 * 1024;
 
 using Types = std::vector<std::string>;
 
-bool offers(const Types& types, std::string_view type) { return std::find(types.begin(), types.end(), type) != types.end(); }
+bool offers(const Types& types, std::string_view type) {
+  return std::find(types.begin(), types.end(), type) != types.end();
+}
 
 }  // namespace
 

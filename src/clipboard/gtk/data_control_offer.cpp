@@ -41,7 +41,8 @@ std::optional<std::string> readDataControlPipe(int fd, std::size_t limit) {
   char buffer[65536];
   const auto deadline = std::chrono::steady_clock::now() + readTime;
   for (;;) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     pollfd ready{fd, POLLIN, 0};
     if (left.count() <= 0 || poll(&ready, 1, static_cast<int>(left.count())) <= 0) {
       text.reset();
