@@ -5,7 +5,7 @@
 #include <charconv>
 #include <cstdint>
 
-#include "app/preferences.h"
+#include "core/preference_handles.h"
 #include "core/files.h"
 #include "core/json_limits.h"
 #include "core/paths.h"

@@ -13,7 +13,7 @@
 #include "app/gtk/setup_wiring.h"
 #include "app/gtk/workspace_wiring.h"
 #include "app/native_palette.h"
-#include "app/preferences.h"
+#include "core/preference_handles.h"
 #include "app/text_service.h"
 #include "assistant/region_capture.h"
 #include "assistant/ai_settings_file.h"

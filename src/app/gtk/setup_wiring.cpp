@@ -6,7 +6,7 @@
 
 #include "app/gnome_shortcut.h"
 #include "app/native_palette.h"
-#include "app/preferences.h"
+#include "core/preference_handles.h"
 #include "app/gtk/web_windows_loader.h"
 #include "core/paths.h"
 #include "core/scheduler.h"
