@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "app/native_palette.h"
 #include "bridge/page_message.h"
+#include "desktop/native_palette.h"
 #include "workspace/setup_progress.h"
 #include "workspace/workspace_owner.h"
 

@@ -4,12 +4,12 @@
 #include <string_view>
 #include <vector>
 
-#include "app/autostart_entry.h"
 #include "assistant/ai_failure.h"
 #include "assistant/ai_service.h"
 #include "core/paths.h"
 #include "core/preferences.h"
 #include "core/text.h"
+#include "desktop/autostart_entry.h"
 #include "workspace/workspace_messages.h"
 
 namespace quorvel {

@@ -3,10 +3,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/autostart_entry.h"
 #include "core/paths.h"
 #include "core/preference_keys.h"
 #include "core/text.h"
+#include "desktop/autostart_entry.h"
 #include "png_maker.h"
 #include "workspace_fixture.h"
 

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "app/ask_command.h"
-#include "app/autostart_entry.h"
 #include "app/command_line.h"
 #include "app/gtk/app_delegate.h"
 #include "app/gtk/selected_text_entry.h"
@@ -15,6 +14,7 @@
 #include "app/running_instance.h"
 #include "core/build_config.h"
 #include "core/session_bus.h"
+#include "desktop/autostart_entry.h"
 
 namespace {
 

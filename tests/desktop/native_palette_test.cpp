@@ -2,9 +2,9 @@
 
 #include <fstream>
 
-#include "app/appearance.h"
-#include "app/native_palette.h"
 #include "core/preference_keys.h"
+#include "desktop/appearance.h"
+#include "desktop/native_palette.h"
 #include "support/temp_folder.h"
 
 namespace quorvel {
