@@ -12,7 +12,6 @@
 #include "app/gtk/launcher_wiring.h"
 #include "app/gtk/setup_wiring.h"
 #include "app/gtk/workspace_wiring.h"
-#include "app/text_service.h"
 #include "assistant/ai_settings_file.h"
 #include "assistant/region_capture.h"
 #include "assistant/secret_store_libsecret.h"
@@ -28,6 +27,7 @@
 #include "launcher/filename_query_factory.h"
 #include "launcher/global_shortcut.h"
 #include "voice/desktop_voice.h"
+#include "workspace/text_service.h"
 #include "workspace/workspace_bridge.h"
 
 namespace quorvel {

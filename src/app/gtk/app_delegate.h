@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/application_library.h"
-#include "app/status_menu.h"
+#include "app/gtk/status_menu.h"
 #include "assistant/ai_service.h"
 #include "core/glib_scheduler.h"
 #include "core/preference_store.h"
