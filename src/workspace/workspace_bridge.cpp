@@ -7,6 +7,7 @@
 #include "core/text.h"
 #include "core/uuid.h"
 #include "workspace/workspace_actions.h"
+#include "workspace/workspace_message_arguments.h"
 #include "workspace/workspace_messages.h"
 
 namespace quorvel {
@@ -83,10 +84,10 @@ void WorkspaceBridge::receive(const PageMessage& message, PageReply reply) {
 
 void WorkspaceBridge::dispatch(WorkspaceOwner& owner, WorkspaceAction action, const json& value,
                                const PageReply& reply) {
-  WorkspaceSettingsMessages settings{owner, workspacePreferences_, requestPending()};
+  const WorkspaceMessageContext context{owner, workspacePreferences_, requestPending()};
   switch (action) {
     case WorkspaceAction::bootstrap: {
-      reply.ok({{"state", settings.startupState()}});
+      reply.ok({{"state", workspaceStartupState(context)}});
       // After the reply, so the page has its start-up state before the first queued event.
       scheduler_.post([weak = weak_from_this()] {
         if (auto self = weak.lock()) self->events_.becameReady();
@@ -100,7 +101,7 @@ void WorkspaceBridge::dispatch(WorkspaceOwner& owner, WorkspaceAction action, co
       const auto& route = value.contains("route") ? value["route"] : json();
       static const std::vector<std::string> routes{"assistant", "clipboard", "voice", "devices", "settings"};
       if (!route.is_string() || std::find(routes.begin(), routes.end(), route.get<std::string>()) == routes.end()) {
-        return reply.fail(AIFailure::configuration().message());
+        return reply.fail(message_arguments::invalid());
       }
       route_ = route.get<std::string>();
       owner.setDeviceEditorVisible(route_ == "devices");
@@ -115,7 +116,8 @@ void WorkspaceBridge::dispatch(WorkspaceOwner& owner, WorkspaceAction action, co
     case WorkspaceAction::capture:
       return startRequest(action, value, reply);
     default:
-      if (!settings.answer(action, value, reply)) reply.fail("unsupported");
+      if (auto handler = workspaceMessageHandler(action)) handler(context, value, reply);
+      else reply.fail("unsupported");
   }
 }
 
@@ -142,7 +144,7 @@ void WorkspaceBridge::startSpeech(const json& value, const PageReply& reply) {
   if (requestPending() || language == value.end() || !(*language == "en-US" || *language == "zh-CN") ||
       text == value.end() || !text->is_string() ||
       text::characterCount(text->get_ref<const std::string&>()) > maximumSpeechTextCharacters) {
-    return reply.fail(AIFailure::configuration().message());
+    return reply.fail(message_arguments::invalid());
   }
   speech_->language = language->get<std::string>();
   speech_->text = text->get<std::string>();

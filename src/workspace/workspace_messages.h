@@ -1,6 +1,7 @@
 #pragma once
 
 #include <nlohmann/json.hpp>
+#include <unordered_map>
 
 #include "bridge/page_reply.h"
 #include "core/preference_store.h"
@@ -9,17 +10,28 @@
 
 namespace quorvel {
 
-// The synchronous settings, search and clipboard messages: the ones that touch no bridge state.
-struct WorkspaceSettingsMessages {
+// What the handler of a synchronous message may use: none of them touches the bridge's own state.
+struct WorkspaceMessageContext {
   WorkspaceOwner& owner;
   PreferenceStore& workspacePreferences;
   bool requestPending;
-
-  // Answers the action and returns true, or returns false when it is not one of these messages.
-  bool answer(WorkspaceAction action, const nlohmann::json& value, const PageReply& reply);
-
-  // The "state" of the "bootstrap" reply.
-  nlohmann::json startupState();
 };
+
+// Answers one message exactly once.
+using WorkspaceMessageHandler = void (*)(const WorkspaceMessageContext& context, const nlohmann::json& value,
+                                         const PageReply& reply);
+using WorkspaceMessageHandlers = std::unordered_map<WorkspaceAction, WorkspaceMessageHandler>;
+
+// Each area adds the handlers of its actions.
+void addPreferenceMessages(WorkspaceMessageHandlers& handlers);
+void addClipboardMessages(WorkspaceMessageHandlers& handlers);
+void addAIServiceMessages(WorkspaceMessageHandlers& handlers);
+void addProgramMessages(WorkspaceMessageHandlers& handlers);
+
+// The handler of a synchronous action; null for the ones the bridge answers itself.
+WorkspaceMessageHandler workspaceMessageHandler(WorkspaceAction action);
+
+// The "state" of the "bootstrap" reply.
+nlohmann::json workspaceStartupState(const WorkspaceMessageContext& context);
 
 }  // namespace quorvel

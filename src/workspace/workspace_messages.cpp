@@ -1,0 +1,31 @@
+#include "workspace/workspace_messages.h"
+
+#include "assistant/ai_service.h"
+#include "core/preferences.h"
+
+namespace quorvel {
+
+WorkspaceMessageHandler workspaceMessageHandler(WorkspaceAction action) {
+  static const WorkspaceMessageHandlers handlers = [] {
+    WorkspaceMessageHandlers all;
+    addPreferenceMessages(all);
+    addClipboardMessages(all);
+    addAIServiceMessages(all);
+    addProgramMessages(all);
+    return all;
+  }();
+  auto found = handlers.find(action);
+  return found == handlers.end() ? nullptr : found->second;
+}
+
+nlohmann::json workspaceStartupState(const WorkspaceMessageContext& context) {
+  const auto& settings = context.owner.aiService().settings();
+  return {{"platform", "Linux"},
+          {"endpoint", settings.endpoint},
+          {"model", settings.model},
+          {"mode", preferences::appearance(context.workspacePreferences)},
+          {"palette", context.owner.selectedPaletteID()},
+          {"speech", "system"}};
+}
+
+}  // namespace quorvel
