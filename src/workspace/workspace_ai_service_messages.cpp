@@ -17,7 +17,7 @@ void saveConfiguration(const WorkspaceMessageContext& context, const json& value
   if (context.requestPending || !endpoint.is_string() || !model.is_string() || !token.is_string()) {
     return reply.fail(invalid());
   }
-  auto& service = context.owner.aiService();
+  auto& service = context.ai;
   const auto& key = token.get_ref<const std::string&>();
   // A stored key never follows the settings to another service address.
   const auto& current = service.settings().endpoint;
@@ -38,7 +38,7 @@ void saveConfiguration(const WorkspaceMessageContext& context, const json& value
 void removeKey(const WorkspaceMessageContext& context, const json&, const PageReply& reply) {
   if (context.requestPending) return reply.fail(invalid());
   try {
-    context.owner.aiService().removeKey();
+    context.ai.removeKey();
   } catch (const AIFailure& failure) {
     return reply.fail(failure.message());
   }

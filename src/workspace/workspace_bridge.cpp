@@ -56,15 +56,14 @@ std::vector<ChatMessage> conversation(const json& value, const std::optional<Cha
 // The one asynchronous request: what its body needs after each suspension.
 struct WorkspaceBridge::Request {
   std::string id;
-  WorkspaceAction action;
-  json value;
   PageReply reply;
   CancellationToken cancellation;
 };
 
-WorkspaceBridge::WorkspaceBridge(Scheduler& scheduler, PreferenceStore& workspacePreferences,
+WorkspaceBridge::WorkspaceBridge(Scheduler& scheduler, AIService& ai, PreferenceStore& workspacePreferences,
                                  std::shared_ptr<VoiceRecognition> speech, std::shared_ptr<RegionCapture> capture)
     : scheduler_(scheduler),
+      ai_(ai),
       workspacePreferences_(workspacePreferences),
       speech_(std::move(speech)),
       capture_(std::move(capture)),
@@ -84,7 +83,7 @@ void WorkspaceBridge::receive(const PageMessage& message, PageReply reply) {
 
 void WorkspaceBridge::dispatch(WorkspaceOwner& owner, WorkspaceAction action, const json& value,
                                const PageReply& reply) {
-  const WorkspaceMessageContext context{owner, workspacePreferences_, requestPending()};
+  const WorkspaceMessageContext context{owner, ai_, workspacePreferences_, requestPending()};
   switch (action) {
     case WorkspaceAction::bootstrap: {
       reply.ok({{"state", workspaceStartupState(context)}});
@@ -114,7 +113,7 @@ void WorkspaceBridge::dispatch(WorkspaceOwner& owner, WorkspaceAction action, co
       return reply.ok();
     case WorkspaceAction::chat:
     case WorkspaceAction::capture:
-      return startRequest(action, value, reply);
+      return startRequest(owner, action, value, reply);
     default:
       if (auto handler = workspaceMessageHandler(action)) handler(context, value, reply);
       else reply.fail("unsupported");
@@ -155,29 +154,22 @@ void WorkspaceBridge::startSpeech(const json& value, const PageReply& reply) {
   reply.ok();
 }
 
-void WorkspaceBridge::startRequest(WorkspaceAction action, const json& value, const PageReply& reply) {
+void WorkspaceBridge::startRequest(WorkspaceOwner& owner, WorkspaceAction action, const json& value,
+                                   const PageReply& reply) {
   if (pending_) return reply.fail(busyMessage);
-  auto request = std::make_shared<Request>(Request{randomUUID(), action, value, reply, CancellationToken()});
+  auto request = std::make_shared<Request>(Request{randomUUID(), reply, CancellationToken()});
   pendingID_ = request->id;
   pending_ = request->cancellation;
-  scheduler_.post([weak = weak_from_this(), request] {
-    auto self = weak.lock();
-    auto owner = self ? self->owner_.lock() : nullptr;
-    if (!owner) {
-      request->reply.fail("Window closed.");
-      // Still clean up, so a bridge that gets an owner again is not left busy for ever.
-      if (self) self->finishRequest(request->id);
-      return;
-    }
-    if (request->action == WorkspaceAction::capture) self->runCapture(request, *owner);
-    else self->runChat(request, *owner);
-  });
+  // Already on the main loop with the owner in hand: the body starts now and waits only for the
+  // service or the selection tool.
+  if (action == WorkspaceAction::capture) runCapture(request, owner);
+  else runChat(request, value);
 }
 
-void WorkspaceBridge::runChat(const std::shared_ptr<Request>& request, WorkspaceOwner& owner) {
+void WorkspaceBridge::runChat(const std::shared_ptr<Request>& request, const json& value) {
   std::vector<ChatMessage> messages;
   try {
-    messages = conversation(request->value, image_);
+    messages = conversation(value, image_);
     ChatConversation::validate(messages);
   } catch (const AIFailure& failure) {
     request->reply.fail(failure.message());
@@ -194,7 +186,7 @@ void WorkspaceBridge::runChat(const std::shared_ptr<Request>& request, Workspace
     if (auto self = weak.lock()) self->finishRequest(request->id);
   };
   if (responder_) responder_(std::move(messages), request->cancellation, std::move(completion));
-  else owner.aiService().chat(std::move(messages), request->cancellation, std::move(completion));
+  else ai_.chat(std::move(messages), request->cancellation, std::move(completion));
 }
 
 void WorkspaceBridge::runCapture(const std::shared_ptr<Request>& request, WorkspaceOwner& owner) {

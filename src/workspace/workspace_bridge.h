@@ -36,8 +36,9 @@ class WorkspaceBridge : public std::enable_shared_from_this<WorkspaceBridge> {
 
   static constexpr char eventName[] = "halvane:workspace";
 
-  // workspacePreferences is the process-wide workspace store (WorkspacePreferences::defaults()).
-  WorkspaceBridge(Scheduler& scheduler, PreferenceStore& workspacePreferences,
+  // `ai` answers the chat turns and holds the service's settings; workspacePreferences is the
+  // process-wide workspace store (WorkspacePreferences::defaults()).
+  WorkspaceBridge(Scheduler& scheduler, AIService& ai, PreferenceStore& workspacePreferences,
                   std::shared_ptr<VoiceRecognition> speech, std::shared_ptr<RegionCapture> capture);
   WorkspaceBridge(const WorkspaceBridge&) = delete;
   WorkspaceBridge& operator=(const WorkspaceBridge&) = delete;
@@ -45,7 +46,7 @@ class WorkspaceBridge : public std::enable_shared_from_this<WorkspaceBridge> {
   // Set by the workspace window; both are held weakly.
   void setOwner(std::weak_ptr<WorkspaceOwner> owner) { owner_ = std::move(owner); }
   void setPage(std::weak_ptr<WorkspacePage> page) { page_ = std::move(page); }
-  // Test seam: answers "chat" instead of the owner's AI service. Nothing in the application sets it.
+  // Test seam: answers "chat" instead of the AI service. Nothing in the application sets it.
   void setChatResponder(ChatResponder responder) { responder_ = std::move(responder); }
 
   // Every page message enters here; reply receives exactly one answer, now or later.
@@ -75,14 +76,16 @@ class WorkspaceBridge : public std::enable_shared_from_this<WorkspaceBridge> {
 
   void dispatch(WorkspaceOwner& owner, WorkspaceAction action, const nlohmann::json& value, const PageReply& reply);
   void startSpeech(const nlohmann::json& value, const PageReply& reply);
-  // "chat" and "capture": at most one runs; its body runs later on the main loop.
-  void startRequest(WorkspaceAction action, const nlohmann::json& value, const PageReply& reply);
-  void runChat(const std::shared_ptr<Request>& request, WorkspaceOwner& owner);
+  // "chat" and "capture": at most one runs; its body starts at once and resumes on the main loop.
+  void startRequest(WorkspaceOwner& owner, WorkspaceAction action, const nlohmann::json& value,
+                    const PageReply& reply);
+  void runChat(const std::shared_ptr<Request>& request, const nlohmann::json& value);
   void runCapture(const std::shared_ptr<Request>& request, WorkspaceOwner& owner);
   // Queues the clearing of pending_/pendingID_, which happens only while id is still the pending one.
   void finishRequest(const std::string& id);
 
   Scheduler& scheduler_;
+  AIService& ai_;
   PreferenceStore& workspacePreferences_;
   std::weak_ptr<WorkspaceOwner> owner_;
   std::weak_ptr<WorkspacePage> page_;

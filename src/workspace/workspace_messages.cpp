@@ -19,7 +19,7 @@ WorkspaceMessageHandler workspaceMessageHandler(WorkspaceAction action) {
 }
 
 nlohmann::json workspaceStartupState(const WorkspaceMessageContext& context) {
-  const auto& settings = context.owner.aiService().settings();
+  const auto& settings = context.ai.settings();
   return {{"platform", "Linux"},
           {"endpoint", settings.endpoint},
           {"model", settings.model},

@@ -10,9 +10,12 @@
 
 namespace quorvel {
 
+class AIService;
+
 // What the handler of a synchronous message may use: none of them touches the bridge's own state.
 struct WorkspaceMessageContext {
   WorkspaceOwner& owner;
+  AIService& ai;
   PreferenceStore& workspacePreferences;
   bool requestPending;
 };

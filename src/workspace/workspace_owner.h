@@ -9,7 +9,6 @@
 
 namespace quorvel {
 
-class AIService;
 class PreferenceStore;
 
 // The workspace web view as the bridge sees it.
@@ -20,7 +19,6 @@ class WorkspaceOwner {
  public:
   virtual ~WorkspaceOwner() = default;
 
-  virtual AIService& aiService() = 0;
   // The web preferences store (search engine, web row), which start-up may redirect.
   virtual PreferenceStore& webPreferences() = 0;
 

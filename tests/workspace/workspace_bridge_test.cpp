@@ -318,13 +318,12 @@ TEST_F(HeldChatTest, AnswersAreRepliedExactlyAsReturned) {
   EXPECT_EQ(timeline.back(), json({{"reply", failure(AIFailure::status(500).message())}}));
 }
 
-TEST_F(HeldChatTest, AWindowClosedBeforeTheBodyRunsIsReported) {
+// The turn goes from the message to the service in one step: no trip through the main loop first.
+TEST_F(HeldChatTest, ATurnReachesTheServiceWithTheMessage) {
   post("chat", ask("q"));
-  owner.reset();
-  scheduler.runPosted();
-  EXPECT_EQ(timeline, (std::vector<json>{{{"reply", failure("Window closed.")}}}));
-  EXPECT_TRUE(turns.empty());
-  EXPECT_FALSE(bridge->requestPending());
+  ASSERT_EQ(turns.size(), 1u);
+  EXPECT_TRUE(bridge->requestPending());
+  EXPECT_TRUE(timeline.empty());
 }
 
 struct ConversationCase {
@@ -389,7 +388,7 @@ class CaptureTest : public HeldChatTest {
                                                 return RegionCapture::Invocation{
                                                     "/bin/sh", {"-c", "SOURCE=" + source() + "; " + script, "tool", file}};
                                               });
-    bridge = std::make_shared<WorkspaceBridge>(scheduler, workspaceStore, speech, capture);
+    bridge = std::make_shared<WorkspaceBridge>(scheduler, ai, workspaceStore, speech, capture);
     bridge->setOwner(owner);
     bridge->setPage(page);
     bridge->setChatResponder([this](std::vector<ChatMessage> messages, CancellationToken token,

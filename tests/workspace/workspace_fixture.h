@@ -48,9 +48,8 @@ class MemorySecretStore final : public SecretStore {
 // The application and its window, recording what the bridge asks of them.
 class RecordingOwner final : public WorkspaceOwner {
  public:
-  RecordingOwner(AIService& ai, PreferenceStore& web) : ai_(ai), web_(web) {}
+  explicit RecordingOwner(PreferenceStore& web) : web_(web) {}
 
-  AIService& aiService() override { return ai_; }
   PreferenceStore& webPreferences() override { return web_; }
   std::string clipboardText() override { return clipboard; }
   void setClipboardText(const std::string& text) override {
@@ -74,7 +73,6 @@ class RecordingOwner final : public WorkspaceOwner {
   std::vector<std::function<void(std::optional<std::vector<std::string>>)>> folderChoosers;
 
  private:
-  AIService& ai_;
   PreferenceStore& web_;
 };
 
@@ -98,7 +96,7 @@ class BridgeFixture {
         webStore("web", folder / "web.json"),
         secrets(std::make_shared<MemorySecretStore>()),
         ai(scheduler, secrets, folder / "ai-settings.json"),
-        owner(std::make_shared<RecordingOwner>(ai, webStore)),
+        owner(std::make_shared<RecordingOwner>(webStore)),
         page(std::make_shared<RecordingPage>(timeline)),
         captureScript_(std::move(captureScript)) {
     speech = std::make_shared<VoiceRecognition>(
@@ -111,7 +109,7 @@ class BridgeFixture {
                                                 return RegionCapture::Invocation{
                                                     "/bin/sh", {"-c", captureScript_, "capture", file}};
                                               });
-    bridge = std::make_shared<WorkspaceBridge>(scheduler, workspaceStore, speech, capture);
+    bridge = std::make_shared<WorkspaceBridge>(scheduler, ai, workspaceStore, speech, capture);
     bridge->setOwner(owner);
     bridge->setPage(page);
   }

@@ -50,7 +50,7 @@ AppDelegate::AppDelegate(GtkApplication* application, std::vector<std::string> a
       filenameSearch_(scheduler_, makeFilenameQueryFactory(scheduler_, auditSearchFixture(),
                                                            chooseStore(PreferenceHandle::workspace))),
       ai_(scheduler_, std::make_shared<LibsecretSecretStore>(), aiSettingsFileForEnvironment()),
-      workspaceBridge_(std::make_shared<WorkspaceBridge>(scheduler_, WorkspacePreferences::defaults(),
+      workspaceBridge_(std::make_shared<WorkspaceBridge>(scheduler_, ai_, WorkspacePreferences::defaults(),
                                                          makeDesktopVoiceRecognition(scheduler_),
                                                          std::make_shared<RegionCapture>(
                                                              scheduler_, RegionCapture::alwaysAllowed,

@@ -65,7 +65,6 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Wor
   std::optional<std::string> selectedText(const std::optional<std::string>& text,
                                           const std::optional<std::string>& word);
   // What the workspace bridge asks of the application.
-  AIService& aiService() override { return ai_; }
   PreferenceStore& webPreferences() override { return *webPreferences_; }
   std::string clipboardText() override;
   void setClipboardText(const std::string& text) override;
