@@ -88,9 +88,7 @@ void WorkspaceBridge::dispatch(WorkspaceOwner& owner, WorkspaceAction action, co
     case WorkspaceAction::bootstrap: {
       reply.ok({{"state", workspaceStartupState(context)}});
       // After the reply, so the page has its start-up state before the first queued event.
-      scheduler_.post([weak = weak_from_this()] {
-        if (auto self = weak.lock()) self->events_.becameReady();
-      });
+      scheduler_.post(guard_.wrap([this] { events_.becameReady(); }));
       return;
     }
     case WorkspaceAction::cancel:
@@ -147,9 +145,9 @@ void WorkspaceBridge::startSpeech(const json& value, const PageReply& reply) {
   }
   speech_->language = language->get<std::string>();
   speech_->text = text->get<std::string>();
-  speech_->changed = [weak = weak_from_this()](const std::string& said, const std::string& status, bool recording) {
-    if (auto self = weak.lock()) self->emit({{"type", "speech"}, {"text", said}, {"status", status}, {"recording", recording}});
-  };
+  speech_->changed = guard_.wrap([this](const std::string& said, const std::string& status, bool recording) {
+    emit({{"type", "speech"}, {"text", said}, {"status", status}, {"recording", recording}});
+  });
   speech_->start();
   reply.ok();
 }
@@ -175,7 +173,8 @@ void WorkspaceBridge::runChat(const std::shared_ptr<Request>& request, const jso
     request->reply.fail(failure.message());
     return finishRequest(request->id);
   }
-  auto completion = [weak = weak_from_this(), request](ChatOutcome outcome) {
+  // The page is answered even when the bridge has gone meanwhile.
+  auto completion = [this, bridge = guard_.token(), request](ChatOutcome outcome) {
     if (auto* text = std::get_if<std::string>(&outcome); text && !request->cancellation.isCancelled()) {
       request->reply.ok({{"text", *text}});
     } else if (auto* failure = std::get_if<AIFailure>(&outcome)) {
@@ -183,7 +182,7 @@ void WorkspaceBridge::runChat(const std::shared_ptr<Request>& request, const jso
     } else {
       request->reply.fail(cancelledMessage);
     }
-    if (auto self = weak.lock()) self->finishRequest(request->id);
+    if (bridge.held()) finishRequest(request->id);
   };
   if (responder_) responder_(std::move(messages), request->cancellation, std::move(completion));
   else ai_.chat(std::move(messages), request->cancellation, std::move(completion));
@@ -191,10 +190,9 @@ void WorkspaceBridge::runChat(const std::shared_ptr<Request>& request, const jso
 
 void WorkspaceBridge::runCapture(const std::shared_ptr<Request>& request, WorkspaceOwner& owner) {
   owner.hideWorkspaceWindow();
-  capture_->capture(request->cancellation, [weak = weak_from_this(), request](RegionCaptureOutcome outcome) {
-    auto self = weak.lock();
+  capture_->capture(request->cancellation, [this, bridge = guard_.token(), request](RegionCaptureOutcome outcome) {
     if (auto* image = std::get_if<std::optional<ChatImage>>(&outcome)) {
-      if (self) self->image_ = *image;
+      if (bridge.held()) image_ = *image;
       if (request->cancellation.isCancelled()) {
         request->reply.fail(cancelledMessage);
       } else {
@@ -205,26 +203,24 @@ void WorkspaceBridge::runCapture(const std::shared_ptr<Request>& request, Worksp
     } else {
       request->reply.fail(cancelledMessage);
     }
-    if (!self) return;
+    if (!bridge.held()) return;
     // The window comes back only when the workspace is still on the assistant page.
-    self->scheduler_.post([weak] {
-      auto bridge = weak.lock();
-      auto windowOwner = bridge ? bridge->owner_.lock() : nullptr;
-      if (windowOwner && bridge->route_ == "assistant") windowOwner->showWorkspaceWindow();
-    });
-    self->finishRequest(request->id);
+    scheduler_.post(guard_.wrap([this] {
+      auto windowOwner = owner_.lock();
+      if (windowOwner && route_ == "assistant") windowOwner->showWorkspaceWindow();
+    }));
+    finishRequest(request->id);
   });
 }
 
 void WorkspaceBridge::finishRequest(const std::string& id) {
   // Queued, and only for this request: a late old request never clears a newer one.
-  scheduler_.post([weak = weak_from_this(), id] {
-    auto self = weak.lock();
-    if (self && self->pendingID_ == id) {
-      self->pending_.reset();
-      self->pendingID_.reset();
+  scheduler_.post(guard_.wrap([this, id] {
+    if (pendingID_ == id) {
+      pending_.reset();
+      pendingID_.reset();
     }
-  });
+  }));
 }
 
 }  // namespace quorvel

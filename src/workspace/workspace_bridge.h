@@ -8,13 +8,14 @@
 #include <vector>
 
 #include "assistant/ai_service.h"
-#include "core/cancellation_token.h"
 #include "assistant/chat_image.h"
 #include "assistant/chat_message.h"
 #include "assistant/region_capture.h"
 #include "bridge/page_events.h"
 #include "bridge/page_message.h"
 #include "bridge/page_reply.h"
+#include "core/background_work.h"
+#include "core/cancellation_token.h"
 #include "core/preference_store.h"
 #include "core/scheduler.h"
 #include "voice/voice_recognition.h"
@@ -27,8 +28,8 @@ enum class WorkspaceAction;
 // The one object through which the workspace page and the application talk: it admits the page's
 // messages, answers each exactly once, runs the one cancellable request ("chat" or "capture") and
 // pushes events ("halvane:workspace") into the page once it has sent "bootstrap".
-// Main loop only; create it with std::make_shared (requests and callbacks hold it weakly).
-class WorkspaceBridge : public std::enable_shared_from_this<WorkspaceBridge> {
+// Main loop only; what it hands out to requests and callbacks is silenced by its guard when it goes.
+class WorkspaceBridge {
  public:
   // Answers a chat turn in place of the AI service; same contract as AIService::chat.
   using ChatResponder =
@@ -97,6 +98,7 @@ class WorkspaceBridge : public std::enable_shared_from_this<WorkspaceBridge> {
   ChatResponder responder_;
   PageEventQueue events_;
   std::string route_ = "settings";
+  LifetimeGuard guard_;
 };
 
 }  // namespace quorvel

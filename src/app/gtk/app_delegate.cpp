@@ -68,35 +68,27 @@ void AppDelegate::applicationDidFinishLaunching() {
   if (auditTag()) webPreferences_ = chooseStore(PreferenceHandle::web);
   logLine("Quorvel native did launch");
 
-  std::weak_ptr<AppDelegate> weak = weak_from_this();
-  auto holdingWeakly = [weak](void (AppDelegate::*method)()) {
-    return [weak, method] {
-      if (auto self = weak.lock()) ((*self).*method)();
-    };
-  };
   status_ = std::make_unique<StatusMenu>(StatusMenu::Actions{
-      .openSearch = holdingWeakly(&AppDelegate::openSearch),
-      .showSettings = holdingWeakly(&AppDelegate::showSettings),
-      .showSetup = holdingWeakly(&AppDelegate::showSetup),
+      .openSearch = guard_.wrap([this] { openSearch(); }),
+      .showSettings = guard_.wrap([this] { showSettings(); }),
+      .showSetup = guard_.wrap([this] { showSetup(); }),
       .quit = [application = application_] { g_application_quit(G_APPLICATION(application)); },
   });
 
   // Scanned off the main loop: the panel draws first, and the applications join its rows when found.
-  apps_.changed = [weak] {
-    if (auto self = weak.lock(); self && self->launcher_) self->launcher_->controller().applicationsChanged();
-  };
+  apps_.changed = guard_.wrap([this] {
+    if (launcher_) launcher_->controller().applicationsChanged();
+  });
   apps_.refresh();
 
-  frontmost_ = std::make_unique<FrontmostApplicationWatch>([weak](const FrontmostApplication& application) {
-    if (auto self = weak.lock()) self->keyboard_->observe(application);
-  });
+  frontmost_ = std::make_unique<FrontmostApplicationWatch>(
+      guard_.wrap([this](const FrontmostApplication& application) { keyboard_->observe(application); }));
   if (auto application = frontmost_->current()) keyboard_->observe(*application);
 
   logLine("makeLauncher");
   makeLauncher();
-  filenameSearch_.changed = [weak](const FilenameSearchSnapshot&) {
-    if (auto self = weak.lock()) self->launcher_->controller().filenameSearchChanged();
-  };
+  filenameSearch_.changed =
+      guard_.wrap([this](const FilenameSearchSnapshot&) { launcher_->controller().filenameSearchChanged(); });
 
   workspace_ = std::make_unique<WorkspaceWiring>(WorkspaceWiring::Parts{
       .scheduler = scheduler_,
@@ -104,7 +96,7 @@ void AppDelegate::applicationDidFinishLaunching() {
       .keyboard = *keyboard_,
       .owner = std::static_pointer_cast<WorkspaceOwner>(shared_from_this()),
       .editorFolder = root_,
-      .recolor = holdingWeakly(&AppDelegate::syncEditorAppearance),
+      .recolor = guard_.wrap([this] { syncEditorAppearance(); }),
   });
   // Starting in the launcher, the workspace window waits until the panel is drawn: its web views cost
   // more than the rest of the start-up, and the panel needs nothing from them.
@@ -119,11 +111,8 @@ void AppDelegate::applicationDidFinishLaunching() {
   }
 
   // The desktop's preference is watched from here on; a change recolours what follows the system.
-  appearance_ = std::make_unique<DesktopAppearance>(scheduler_, [weak, this] {
-    scheduler_.post([weak] {
-      if (auto self = weak.lock()) self->syncEditorAppearance();
-    });
-  });
+  appearance_ = std::make_unique<DesktopAppearance>(
+      scheduler_, [this] { scheduler_.post(guard_.wrap([this] { syncEditorAppearance(); })); });
   applyAppearance(preferences::appearance(WorkspacePreferences::defaults()));
 
   logLine("settings ready");
@@ -264,10 +253,7 @@ bool AppDelegate::setupPending() const {
 }
 
 std::unique_ptr<GlobalShortcut> AppDelegate::registerShortcut() {
-  std::weak_ptr<AppDelegate> weak = weak_from_this();
-  auto shortcut = std::make_unique<GlobalShortcut>([weak] {
-    if (auto self = weak.lock()) self->toggleLauncher();
-  });
+  auto shortcut = std::make_unique<GlobalShortcut>(guard_.wrap([this] { toggleLauncher(); }));
   if (shortcut->status() != 0) logLine("Shift+Space not registered, status " + std::to_string(shortcut->status()));
   return shortcut;
 }
@@ -282,30 +268,19 @@ void AppDelegate::showSetup() {
 }
 
 void AppDelegate::makeSetup() {
-  std::weak_ptr<AppDelegate> weak = weak_from_this();
   setup_ = std::make_unique<SetupWiring>(SetupWiring::Parts{
       .scheduler = scheduler_,
       .progressStore = *setupStore_,
       .retryShortcut =
-          [weak] {
-            auto self = weak.lock();
-            if (!self) return false;
-            self->shortcut_.reset();  // the old grab goes before the new one is tried
-            self->shortcut_ = self->registerShortcut();
-            return self->shortcut_->status() == 0;
+          [this, delegate = guard_.token()] {
+            if (!delegate.held()) return false;
+            shortcut_.reset();  // the old grab goes before the new one is tried
+            shortcut_ = registerShortcut();
+            return shortcut_->status() == 0;
           },
-      .appearanceChanged =
-          [weak](const std::string& mode) {
-            if (auto self = weak.lock()) self->applyAppearance(mode);
-          },
-      .finished =
-          [weak] {
-            if (auto self = weak.lock()) self->showLauncher();
-          },
-      .openDevices =
-          [weak] {
-            if (auto self = weak.lock()) self->showDeviceSettings();
-          },
+      .appearanceChanged = guard_.wrap([this](const std::string& mode) { applyAppearance(mode); }),
+      .finished = guard_.wrap([this] { showLauncher(); }),
+      .openDevices = guard_.wrap([this] { showDeviceSettings(); }),
   });
 }
 

@@ -9,6 +9,7 @@
 #include "app/application_library.h"
 #include "app/gtk/status_menu.h"
 #include "assistant/ai_service.h"
+#include "core/background_work.h"
 #include "core/glib_scheduler.h"
 #include "core/preference_store.h"
 #include "launcher/filename_search.h"
@@ -33,6 +34,7 @@ class WorkspaceWiring;
 // The composition root: owns every long-lived service, runs the start-up sequence and tears work
 // down when windows close and when the application ends. What belongs to one window is wired by that
 // window's own class (launcher, workspace, setup). Main thread only.
+// Shared, because the workspace bridge holds it as its owner weakly.
 class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public WorkspaceOwner {
  public:
   AppDelegate(GtkApplication* application, std::vector<std::string> arguments);
@@ -103,6 +105,7 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Wor
   std::unique_ptr<WorkspaceWiring> workspace_;
   std::unique_ptr<DesktopAppearance> appearance_;
   std::unique_ptr<SetupWiring> setup_;
+  LifetimeGuard guard_;
 
   void makeLauncher();
   void makeSetup();
