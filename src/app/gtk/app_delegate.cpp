@@ -3,7 +3,6 @@
 #include <gtk/gtk.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
@@ -32,9 +31,9 @@
 
 namespace quorvel {
 
-AppDelegate::AppDelegate(GtkApplication* application, std::vector<std::string> arguments)
+AppDelegate::AppDelegate(GtkApplication* application, CommandLine commandLine)
     : application_(application),
-      arguments_(std::move(arguments)),
+      commandLine_(std::move(commandLine)),
       keyboard_(std::make_unique<KeyboardBridge>(
           HidDeviceService::standard(), ProfileStore::defaultFile(),
           [this](const DeviceChoice& choice, std::function<void(std::optional<std::size_t>)> done) {
@@ -58,11 +57,7 @@ AppDelegate::AppDelegate(GtkApplication* application, std::vector<std::string> a
 
 AppDelegate::~AppDelegate() = default;
 
-bool AppDelegate::hasArgument(const std::string& argument) const {
-  return std::find(arguments_.begin(), arguments_.end(), argument) != arguments_.end();
-}
-
-bool AppDelegate::auditing() const { return hasArgument("--ui-audit"); }
+bool AppDelegate::auditing() const { return commandLine_.uiAudit; }
 
 void AppDelegate::applicationDidFinishLaunching() {
   if (auditTag()) webPreferences_ = chooseStore(PreferenceHandle::web);
@@ -101,7 +96,7 @@ void AppDelegate::applicationDidFinishLaunching() {
   // Starting in the launcher, the workspace window waits until the panel is drawn: its web views cost
   // more than the rest of the start-up, and the panel needs nothing from them.
   const bool startsInLauncher =
-      (auditing() || SetupProgress(*setupStore_).completed()) && !hasArgument("--settings") && !hasArgument("--narrow");
+      (auditing() || SetupProgress(*setupStore_).completed()) && !commandLine_.settings && !commandLine_.narrow;
   if (!startsInLauncher) workspace_->window();
 
   // The launcher's key handler comes with its panel.
@@ -116,12 +111,12 @@ void AppDelegate::applicationDidFinishLaunching() {
   applyAppearance(preferences::appearance(WorkspacePreferences::defaults()));
 
   logLine("settings ready");
-  if (hasArgument("--narrow")) workspace_->window().setNarrow();
+  if (commandLine_.narrow) workspace_->window().setNarrow();
   if (!auditing() && !SetupProgress(*setupStore_).completed()) {
     showSetup();
     return;
   }
-  if (hasArgument("--settings")) {
+  if (commandLine_.settings) {
     showSettings();
   } else {
     showLauncher();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/application_library.h"
+#include "app/command_line.h"
 #include "app/gtk/status_menu.h"
 #include "assistant/ai_service.h"
 #include "core/background_work.h"
@@ -37,7 +38,7 @@ class WorkspaceWiring;
 // Shared, because the workspace bridge holds it as its owner weakly.
 class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public WorkspaceOwner {
  public:
-  AppDelegate(GtkApplication* application, std::vector<std::string> arguments);
+  AppDelegate(GtkApplication* application, CommandLine commandLine);
   ~AppDelegate() override;
   AppDelegate(const AppDelegate&) = delete;
   AppDelegate& operator=(const AppDelegate&) = delete;
@@ -82,11 +83,10 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Wor
   void showWorkspaceWindow() override;
 
   bool auditing() const;
-  bool hasArgument(const std::string& argument) const;
 
  private:
   GtkApplication* application_;
-  std::vector<std::string> arguments_;
+  CommandLine commandLine_;
   GlibScheduler scheduler_;
   std::unique_ptr<KeyboardBridge> keyboard_;
   std::unique_ptr<FrontmostApplicationWatch> frontmost_;
