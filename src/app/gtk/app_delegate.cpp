@@ -140,7 +140,7 @@ void AppDelegate::makeLauncher() {
   options.auditing = auditing();
   options.searchFiles = !auditing() || auditSearchFixture().has_value();
   launcher_ = std::make_unique<LauncherWiring>(
-      filenameSearch_, launcherActions_, &launcherDictation_,
+      scheduler_, filenameSearch_, launcherActions_, &launcherDictation_,
       [this]() -> const ApplicationCatalog& { return apps_.current(); },
       [this] { return preferences::launcherWebEngine(*webPreferences_); }, std::move(shell), options);
 }

@@ -4,6 +4,9 @@
 
 #include <vector>
 
+#include "core/background_work.h"
+#include "core/glib_ptr.h"
+#include "core/scheduler.h"
 #include "launcher/launcher_panel_controller.h"
 #include "launcher/launcher_panel_view.h"
 #include "launcher/gtk/launcher_views.h"
@@ -15,14 +18,14 @@ namespace quorvel {
 // Built once and then only shown and hidden. Its keys, clicks and focus changes go to the controller.
 class LauncherPanel final : public LauncherPanelView {
  public:
-  LauncherPanel();
+  explicit LauncherPanel(Scheduler& scheduler);
   ~LauncherPanel() override;
   LauncherPanel(const LauncherPanel&) = delete;
   LauncherPanel& operator=(const LauncherPanel&) = delete;
 
   // The controller that receives the panel's events; set once, before the panel is first shown.
   void attach(LauncherPanelController* controller) { controller_ = controller; }
-  GtkWidget* window() const { return window_; }
+  GtkWidget* window() const { return window_.get(); }
   LauncherSurface& surface() { return surface_; }
   // The card's fill and outline and the accent, redrawn at once.
   void setColors(const GdkRGBA& surface, const GdkRGBA& line, const GdkRGBA& accent);
@@ -52,7 +55,6 @@ class LauncherPanel final : public LauncherPanelView {
   static gboolean onDelete(GtkWidget* widget, GdkEvent* event, gpointer self);
   static void onActiveChanged(GObject* window, GParamSpec* property, gpointer self);
   static GdkFilterReturn onX11Event(GdkXEvent* xevent, GdkEvent* event, gpointer self);
-  static gboolean resignLater(gpointer self);
   static void onQueryChanged(GtkEditable* editable, gpointer self);
   static void onPreeditChanged(GtkEntry* entry, gchar* preedit, gpointer self);
   static void onRowSelected(GtkListBox* list, GtkListBoxRow* row, gpointer self);
@@ -61,9 +63,10 @@ class LauncherPanel final : public LauncherPanelView {
   static void onSettingsClicked(GtkButton* button, gpointer self);
   static void onQuickActionClicked(GtkButton* button, gpointer self);
 
+  Scheduler& scheduler_;
   LauncherPanelController* controller_ = nullptr;
   LauncherSurface surface_;
-  GtkWidget* window_ = nullptr;
+  GObjectPtr<GtkWidget> window_;
   GtkWidget* search_ = nullptr;
   GtkWidget* dictationButton_ = nullptr;
   GtkWidget* dictationImage_ = nullptr;
@@ -83,7 +86,8 @@ class LauncherPanel final : public LauncherPanelView {
   bool x11_ = false;
   bool key_ = false;
   int xinputOpcode_ = -1;
-  guint resignSource_ = 0;
+  bool resignPending_ = false;
+  LifetimeGuard guard_;
 };
 
 }  // namespace quorvel
