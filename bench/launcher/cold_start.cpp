@@ -1,9 +1,11 @@
 // Cold start of launchers on an X display: from exec until the program's first window is mapped and
-// shows drawn content (more than one colour), for each command in turn, `runs` times. Each process is
-// ended before the next starts. Built and run by cold_start.sh.
-// Usage: cold_start RUNS NAME CLASS COMMAND... [-- NAME CLASS COMMAND...]
+// shows drawn content (more than one colour), for each command in turn, `runs` times; for a launcher
+// given a QUERY (not "-"), also until that query, typed once the window shows, has filled its rows.
+// Each process is ended before the next starts. Built and run by cold_start.sh.
+// Usage: cold_start RUNS NAME CLASS QUERY COMMAND... [-- NAME CLASS QUERY COMMAND...]
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 #include <X11/extensions/Xdamage.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -26,9 +28,23 @@ using Clock = std::chrono::steady_clock;
 struct Launcher {
   std::string name;
   std::string windowClass;  // lower case, matched against either part of WM_CLASS
+  std::string query;        // typed once the window shows, until the window grows to `rowsHeight`
   std::vector<std::string> command;
   std::vector<double> samples;
+  std::vector<double> rowSamples;
 };
+
+// The launcher panel's height with every row filled: the applications have been found and ranked.
+constexpr int rowsHeight = 496;
+
+void typeText(Display* display, const std::string& text) {
+  for (const char c : text) {
+    const KeyCode code = XKeysymToKeycode(display, static_cast<KeySym>(c));
+    XTestFakeKeyEvent(display, code, True, CurrentTime);
+    XTestFakeKeyEvent(display, code, False, CurrentTime);
+  }
+  XFlush(display);
+}
 
 std::string lower(std::string text) {
   for (auto& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -75,8 +91,12 @@ pid_t spawn(const std::vector<std::string>& command) {
 
 int ignoreErrors(Display*, XErrorEvent*) { return 0; }  // windows may vanish while they are inspected
 
-// Milliseconds from exec to content drawn; negative when it did not happen within ten seconds.
-double measure(Display* display, int damageEvent, const Launcher& launcher) {
+struct Sample {
+  double drawn = -1;  // ms from exec to content drawn; negative when it did not happen within ten seconds
+  double rows = -1;   // ms from exec to the rows filled for the launcher's query, when it has one
+};
+
+Sample measure(Display* display, int damageEvent, const Launcher& launcher) {
   const Window root = DefaultRootWindow(display);
   XSelectInput(display, root, SubstructureNotifyMask);
   XSync(display, True);
@@ -84,12 +104,20 @@ double measure(Display* display, int damageEvent, const Launcher& launcher) {
   const pid_t pid = spawn(launcher.command);
   const auto deadline = start + std::chrono::seconds(10);
   std::vector<Window> watched;
-  double elapsed = -1;
-  while (elapsed < 0 && Clock::now() < deadline) {
-    while (XPending(display) && elapsed < 0) {
+  Sample sample;
+  double& elapsed = sample.drawn;
+  const auto done = [&] { return elapsed >= 0 && (launcher.query.empty() || sample.rows >= 0); };
+  while (!done() && Clock::now() < deadline) {
+    while (XPending(display) && !done()) {
       XEvent event;
       XNextEvent(display, &event);
       Window window = 0;
+      if (event.type == ConfigureNotify && elapsed >= 0 && event.xconfigure.height >= rowsHeight &&
+          std::find(watched.begin(), watched.end(), event.xconfigure.window) != watched.end()) {
+        sample.rows = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        continue;
+      }
+      if (elapsed >= 0) continue;
       if (event.type == CreateNotify) {
         // Watched from creation, so no drawing after the map can be missed.
         XDamageCreate(display, event.xcreatewindow.window, XDamageReportNonEmpty);
@@ -101,8 +129,13 @@ double measure(Display* display, int damageEvent, const Launcher& launcher) {
         XDamageSubtract(display, damage.damage, None, None);
         if (std::find(watched.begin(), watched.end(), damage.drawable) != watched.end()) window = damage.drawable;
       }
-      if (window && showsContent(display, window))
+      if (window && showsContent(display, window)) {
         elapsed = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        if (!launcher.query.empty()) {
+          XSelectInput(display, window, StructureNotifyMask);
+          typeText(display, launcher.query);
+        }
+      }
     }
     pollfd descriptor{ConnectionNumber(display), POLLIN, 0};
     poll(&descriptor, 1, 20);
@@ -111,7 +144,7 @@ double measure(Display* display, int damageEvent, const Launcher& launcher) {
   waitpid(pid, nullptr, 0);
   XSelectInput(display, root, NoEventMask);
   XSync(display, True);
-  return elapsed;
+  return sample;
 }
 
 double median(std::vector<double> samples) {
@@ -123,16 +156,16 @@ double median(std::vector<double> samples) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 5) {
-    std::fprintf(stderr, "usage: cold_start RUNS NAME CLASS COMMAND... [-- NAME CLASS COMMAND...]\n");
+  if (argc < 6) {
+    std::fprintf(stderr, "usage: cold_start RUNS NAME CLASS QUERY COMMAND... [-- NAME CLASS QUERY COMMAND...]\n");
     return 2;
   }
   const int runs = std::atoi(argv[1]);
   std::vector<Launcher> launchers;
   for (int i = 2; i < argc;) {
-    if (i + 2 >= argc) return 2;
-    Launcher launcher{argv[i], lower(argv[i + 1]), {}, {}};
-    for (i += 2; i < argc && std::string(argv[i]) != "--"; ++i) launcher.command.push_back(argv[i]);
+    if (i + 3 >= argc) return 2;
+    Launcher launcher{argv[i], lower(argv[i + 1]), argv[i + 2] == std::string("-") ? "" : argv[i + 2], {}, {}, {}};
+    for (i += 3; i < argc && std::string(argv[i]) != "--"; ++i) launcher.command.push_back(argv[i]);
     ++i;
     launchers.push_back(std::move(launcher));
   }
@@ -143,18 +176,27 @@ int main(int argc, char** argv) {
   // Alternating, so that a change of load on the machine falls on every launcher alike.
   for (int run = 0; run < runs; ++run) {
     for (auto& launcher : launchers) {
-      const double elapsed = measure(display, damageEvent, launcher);
-      if (elapsed < 0) {
-        std::fprintf(stderr, "%s drew no window within ten seconds\n", launcher.name.c_str());
+      const Sample sample = measure(display, damageEvent, launcher);
+      if (sample.drawn < 0 || (!launcher.query.empty() && sample.rows < 0)) {
+        std::fprintf(stderr, "%s drew no window (or no rows) within ten seconds\n", launcher.name.c_str());
         return 1;
       }
-      launcher.samples.push_back(elapsed);
+      launcher.samples.push_back(sample.drawn);
+      if (sample.rows >= 0) launcher.rowSamples.push_back(sample.rows);
     }
   }
   for (const auto& launcher : launchers) {
     const auto [low, high] = std::minmax_element(launcher.samples.begin(), launcher.samples.end());
     std::printf("cold start %-16s n=%zu  median %7.1f ms  min %7.1f ms  max %7.1f ms\n", launcher.name.c_str(),
                 launcher.samples.size(), median(launcher.samples), *low, *high);
+    if (launcher.rowSamples.empty()) continue;
+    // The first run scanned every entry; the later ones started from the cache the first one wrote.
+    std::vector<double> cached(launcher.rowSamples.begin() + 1, launcher.rowSamples.end());
+    std::printf("  applications in the rows: first run %7.1f ms", launcher.rowSamples.front());
+    if (!cached.empty())
+      std::printf(", later runs median %7.1f ms  min %7.1f ms  max %7.1f ms", median(cached),
+                  *std::min_element(cached.begin(), cached.end()), *std::max_element(cached.begin(), cached.end()));
+    std::printf("\n");
   }
   return 0;
 }

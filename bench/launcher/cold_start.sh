@@ -1,7 +1,8 @@
 #!/bin/bash
 # Benchmark, not a test: cold start under Xvfb, from exec until the panel is drawn, median of 10 runs,
 # beside `rofi -show drun` started the same way in the same run when rofi is installed (scripts/bench.sh
-# installs it). Both see the same throw-away home holding generated desktop entries, 1,000 and then
+# installs it), which draws its whole list at once; for Quorvel also until a typed query has filled its
+# rows with applications (the first run without the application cache, the later ones with it). Both see the same throw-away home holding generated desktop entries, 1,000 and then
 # 10,000 of them (COLD_START_ENTRIES changes the counts), beside the machine's own.
 # Usage: bench/launcher/cold_start.sh [path/to/quorvel] [runs]
 set -euo pipefail
@@ -14,7 +15,7 @@ root=$(mktemp -d "${TMPDIR:-/tmp}/quorvel-cold-start-XXXXXX")
 source "$here/../../tests/e2e/process_cleanup.sh"
 remove_on_exit "$root"
 
-c++ -std=c++20 -O2 -o "$root/cold_start" "$here/cold_start.cpp" -lX11 -lXdamage
+c++ -std=c++20 -O2 -o "$root/cold_start" "$here/cold_start.cpp" -lX11 -lXdamage -lXtst
 
 unset XDG_CURRENT_DESKTOP WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS HALVANE_AUDIT_ROOT HALVANE_AUDIT_SEARCH_FIXTURE
 mkdir -p "$root"/{home,data,config/gtk-3.0,cache,runtime}
@@ -38,9 +39,10 @@ generate_entries() {
   done
 }
 
-launchers=(quorvel quorvel "$quorvel")
+# Quorvel shows its rows only for a query: "note" fills them once the applications are in.
+launchers=(quorvel quorvel note "$quorvel")
 if command -v rofi >/dev/null; then
-  launchers+=(-- "rofi -show drun" rofi rofi -show drun)
+  launchers+=(-- "rofi -show drun" rofi - rofi -show drun)
 else
   echo "rofi is not installed: measuring Quorvel alone"
 fi

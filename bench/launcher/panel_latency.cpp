@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -114,6 +115,16 @@ Window findPanel(Display* display) {
   return found;
 }
 
+// The file search answers 0.15 s after the last key at the earliest, and a walk of the tree takes a while.
+constexpr std::chrono::milliseconds searchQuiet{400};
+
+std::string loadAverage() {
+  std::ifstream file("/proc/loadavg");
+  std::string one, five, fifteen;
+  file >> one >> five >> fifteen;
+  return one + " " + five + " " + fifteen;
+}
+
 double milliseconds(Clock::duration duration) { return std::chrono::duration<double, std::milli>(duration).count(); }
 
 void report(const char* what, std::vector<double> samples) {
@@ -128,7 +139,7 @@ void report(const char* what, std::vector<double> samples) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int presses = argc > 1 ? std::atoi(argv[1]) : 50;
+  const int presses = argc > 1 ? std::atoi(argv[1]) : 200;
   Probe probe;
   probe.display = XOpenDisplay(nullptr);
   if (!probe.display) return 2;
@@ -186,24 +197,31 @@ int main(int argc, char** argv) {
     probe.settle();
   }
 
-  // The panel is up with an empty query: "a" ranks up to ten rows, BackSpace clears them again.
+  // Later characters of a query, as a user types them, with the file search walking its tree after each:
+  // "tool 1" fills every row; a second digit ("tool 12", ...) ranks other applications into as many rows,
+  // BackSpace brings the first ones back. Both count. Each press waits until the file search's answer has
+  // been drawn too, so that a late answer is never taken for the next key's rows.
+  for (const KeySym key : {XK_t, XK_o, XK_o, XK_l, XK_space, XK_1}) probe.press(key);
+  if (!probe.waitUntil([&] { return probe.height == fullHeight; })) return 1;
+  probe.settle(searchQuiet);
   std::vector<double> keystroke;
   for (int i = 0; i < presses; ++i) {
+    const KeySym key = i % 2 == 0 ? static_cast<KeySym>(XK_2 + (i / 2) % 8) : XK_BackSpace;
     probe.rowsDrawn = false;
     const auto start = Clock::now();
-    probe.press(XK_a);
+    probe.press(key);
     if (!probe.waitUntil([&] { return probe.rowsDrawn; })) {
       std::fprintf(stderr, "no rows were drawn\n");
       return 1;
     }
     keystroke.push_back(milliseconds(Clock::now() - start));
-    probe.settle();
-    probe.press(XK_BackSpace);
-    if (!probe.waitUntil([&] { return probe.height == emptyHeight; })) return 1;
-    probe.settle();
+    probe.settle(searchQuiet);
   }
+  // Read while the measured load (if any) still runs: the average of the last minute.
+  const std::string load = loadAverage();
 
   report("Shift+Space to panel shown+focused", shortcut);
-  report("keystroke to new rows drawn", keystroke);
+  report("later keystroke to new rows drawn", keystroke);
+  std::printf("load average while measuring: %s\n", load.c_str());
   return 0;
 }

@@ -1,14 +1,15 @@
 #!/bin/bash
-# Benchmark, not a test: the launcher's latency under Xvfb, over 50 presses each (median, 95th percentile):
-# Shift+Space until the panel is shown, focused and drawn, and a keystroke until the new rows are drawn.
-# Runs with 1,000 and 10,000 generated desktop entries, each on a quiet machine and with every core kept
-# busy by spinning processes this script starts and stops; the load average is printed beside each run.
+# Benchmark, not a test: the launcher's latency under Xvfb, over 200 presses each (median, 95th percentile):
+# Shift+Space until the panel is shown, focused and drawn, and a later character of a query until the new
+# rows are drawn, with the file search walking a tree of 20,000 files after each key. Runs with 1,000 and
+# 10,000 generated desktop entries, each on a quiet machine and with every core kept busy by spinning
+# processes this script starts and stops; the load average is printed while each run measures.
 # Usage: bench/launcher/panel_latency.sh [path/to/quorvel] [presses] [entry counts...]
 set -euo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 quorvel=${1:-$here/../../build/Quorvel/bin/quorvel}
-presses=${2:-50}
+presses=${2:-200}
 counts=("${@:3}")
 [[ ${#counts[@]} -gt 0 ]] || counts=(1000 10000)
 root=$(mktemp -d "${TMPDIR:-/tmp}/quorvel-latency-XXXXXX")
@@ -30,7 +31,8 @@ c++ -std=c++20 -O2 -o "$root/panel_latency" "$here/panel_latency.cpp" -lX11 -lXt
 
 unset XDG_CURRENT_DESKTOP WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS HALVANE_AUDIT_ROOT
 
-# A fresh home with `count` desktop entries; every name holds an "a", so the probe's key fills the rows.
+# A fresh home with `count` desktop entries named "Alpha Tool <n>", and a tree of files for the file search
+# whose names the probe's queries also match.
 prepare() {
   local case_root=$1 count=$2 i
   mkdir -p "$case_root"/{home,data/applications,config/gtk-3.0,cache,runtime,fixture}
@@ -40,6 +42,12 @@ prepare() {
   for ((i = 1; i <= count; i++)); do
     printf '[Desktop Entry]\nType=Application\nName=Alpha Tool %s\nExec=true\n' "$i" \
       >"$case_root/data/applications/alpha-tool-$i.desktop"
+  done
+  local folder
+  for ((i = 0; i < 200; i++)); do
+    folder="$case_root/fixture/project-$i/notes"
+    mkdir -p "$folder"
+    seq -f "$folder/tool $i-%g.txt" 1 100 | tr '\n' '\0' | xargs -0 touch
   done
   # The guide is finished: the program starts in the launcher.
   mkdir -p "$case_root/config/app.quorvel.Quorvel"
@@ -74,9 +82,8 @@ for count in "${counts[@]}"; do
         stop_on_exit "$!"
       done
     fi
-    echo "== $count desktop entries, $load ($cores cores; load average before: $(cut -d' ' -f1-3 /proc/loadavg))"
+    echo "== $count desktop entries, $load ($cores cores)"
     run_in_background measure "$case_root" || status=$?
-    echo "   load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
     stop_load
   done
 done

@@ -4,8 +4,9 @@
 
 namespace quorvel {
 
-ApplicationLibrary::ApplicationLibrary(Scheduler& scheduler, std::vector<std::string> folders)
-    : scheduler_(scheduler), folders_(std::move(folders)) {}
+ApplicationLibrary::ApplicationLibrary(Scheduler& scheduler, std::vector<std::string> folders,
+                                       std::optional<std::string> cacheFile)
+    : scheduler_(scheduler), folders_(std::move(folders)), cacheFile_(std::move(cacheFile)) {}
 
 ApplicationLibrary::Stamps ApplicationLibrary::stamps() const {
   Stamps out;
@@ -33,18 +34,22 @@ const ApplicationCatalog& ApplicationLibrary::current() {
 
 void ApplicationLibrary::start() {
   scanning_ = true;
-  auto work = [folders = folders_, cache = std::move(cache_)]() mutable {
+  auto work = [folders = folders_, cache = std::move(cache_), file = cacheFile_,
+               load = cacheFile_ && !cacheLoaded_]() mutable {
     Scan scan;
-    scan.cache = std::move(cache);
+    scan.cache = load ? loadApplicationScanCache(*file) : std::move(cache);
     scan.applications = scanApplications(folders, &scan.cache);
+    if (file && scan.cache.changed) saveApplicationScanCache(*file, scan.cache);
     scan.catalog = ApplicationCatalog(scan.applications);
     return scan;
   };
   cache_ = {};
+  cacheLoaded_ = true;
   if (!runOffMainLoop<Scan>(scheduler_, guard_, std::move(work), [this](Scan scan) { finished(std::move(scan)); })) {
-    // No thread: the next look tries again.
+    // No thread: the next look tries again, from the cache file.
     scanning_ = false;
     scannedStamps_.reset();
+    cacheLoaded_ = false;
   }
 }
 

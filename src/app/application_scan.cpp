@@ -1,6 +1,5 @@
 #include "app/application_scan.h"
 
-#include <gio/gdesktopappinfo.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -15,36 +14,24 @@
 namespace quorvel {
 namespace {
 
-// The entry's shown name, or nothing when the desktop would not show it.
-std::optional<std::string> shownName(const std::string& path) {
-  g_autoptr(GDesktopAppInfo) info = g_desktop_app_info_new_from_filename(path.c_str());
-  if (!info) return std::nullopt;
-  std::optional<std::string> name;
-  // Hidden=true is how a user deletes an entry; showing it would bring the deleted entry back.
-  if (!g_desktop_app_info_get_is_hidden(info) && g_app_info_should_show(G_APP_INFO(info))) {
-    if (const char* display = g_app_info_get_name(G_APP_INFO(info))) name = display;
-  }
-  return name;
-}
-
 std::int64_t nanoseconds(const struct timespec& time) {
   return static_cast<std::int64_t>(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
 }
 
-// The entry's shown name, from the cache when the file is unchanged since it was read.
-std::optional<std::string> shownName(const std::string& path, const ApplicationScanCache* previous,
-                                     ApplicationScanCache* next) {
-  if (!next) return shownName(path);
+// The file's entry, from the cache when the file is unchanged since it was read.
+std::optional<DesktopEntry> entryOf(const std::string& path, const ApplicationScanCache* previous,
+                                    ApplicationScanCache* next) {
+  if (!next) return DesktopEntry::read(path);
   const std::optional<FileStamp> stamp = FileStamp::of(path);
   if (stamp && previous) {
     const auto known = previous->entries.find(path);
-    if (known != previous->entries.end() && known->second.stamp == *stamp) {
-      return next->entries.emplace(path, known->second).first->second.name;
-    }
+    if (known != previous->entries.end() && known->second.stamp == *stamp)
+      return next->entries.emplace(path, known->second).first->second.entry;
   }
-  std::optional<std::string> name = shownName(path);
-  if (stamp) next->entries.emplace(path, ApplicationScanCache::Entry{*stamp, name});
-  return name;
+  std::optional<DesktopEntry> entry = DesktopEntry::read(path);
+  next->changed = true;
+  if (stamp) next->entries.emplace(path, ApplicationScanCache::Entry{*stamp, entry});
+  return entry;
 }
 
 }  // namespace
@@ -65,6 +52,8 @@ std::vector<ApplicationEntry> scanApplications(const std::vector<std::string>& f
   std::optional<ApplicationScanCache> previous;
   if (cache) previous = std::exchange(*cache, {});
   std::vector<ApplicationEntry> apps;
+  const std::vector<std::string> desktops = currentDesktops();
+  ProgramLookup programs;
   // An entry's file name is its desktop id; the first folder that has an id decides for it, so a
   // user's own copy (edited, hidden or deleted) stands in for the system's.
   std::unordered_set<std::string> claimedIDs;
@@ -79,10 +68,14 @@ std::vector<ApplicationEntry> scanApplications(const std::vector<std::string>& f
       std::string id = entry.path().filename().string();
       if (claimedIDs.contains(id)) continue;
       claimedHere.push_back(std::move(id));
-      if (auto name = shownName(path, previous ? &*previous : nullptr, cache)) apps.push_back({path, *name});
+      const auto read = entryOf(path, previous ? &*previous : nullptr, cache);
+      if (!read) continue;
+      if (auto name = shownName(*read, desktops, programs)) apps.push_back({path, std::move(*name)});
     }
     claimedIDs.insert(claimedHere.begin(), claimedHere.end());
   }
+  // Files read before and gone now leave the cache too.
+  if (cache && previous && cache->entries.size() != previous->entries.size()) cache->changed = true;
   std::stable_sort(apps.begin(), apps.end(), [](const ApplicationEntry& a, const ApplicationEntry& b) {
     return text::localizedCaseInsensitiveCompare(paths::lastComponent(a.path), paths::lastComponent(b.path)) < 0;
   });

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "launcher/application_entry.h"
+#include "launcher/desktop_entry.h"
 
 namespace quorvel {
 
@@ -30,15 +31,18 @@ struct FileStamp {
 struct ApplicationScanCache {
   struct Entry {
     FileStamp stamp;
-    std::optional<std::string> name;  // absent when the desktop would not show it
+    std::optional<DesktopEntry> entry;  // absent for a file that is no application entry
+    bool operator==(const Entry&) const = default;
   };
   std::unordered_map<std::string, Entry> entries;
+  // Set by a scan that parsed a file or let one go: the cache differs from the one it was given.
+  bool changed = false;
 };
 
 // The desktop entries the user's desktop would show, from each folder's direct entries, sorted by
 // file name (localized, case-insensitive, stable: equal names keep folder order). An entry file name
 // found in several folders counts once, from the first of them. With a cache, unchanged files are not
-// read again, and the cache is left holding exactly the files this scan saw.
+// read again (only stat'ed), and the cache is left holding exactly the files this scan saw.
 std::vector<ApplicationEntry> scanApplications(const std::vector<std::string>& folders = applicationFolders(),
                                                ApplicationScanCache* cache = nullptr);
 

@@ -104,5 +104,6 @@ std::vector<std::string> systemDataFolders() {
 }
 
 std::string userConfigFolder() { return environmentFolder("XDG_CONFIG_HOME", ".config"); }
+std::string userCacheFolder() { return environmentFolder("XDG_CACHE_HOME", ".cache"); }
 
 }  // namespace quorvel::paths

@@ -30,5 +30,7 @@ std::string userDataFolder();
 // The absolute folders of $XDG_DATA_DIRS in order, standardized; /usr/local/share, /usr/share when unset.
 std::vector<std::string> systemDataFolders();
 std::string userConfigFolder();
+// $XDG_CACHE_HOME with its standard fallback under the home folder.
+std::string userCacheFolder();
 
 }  // namespace quorvel::paths

@@ -36,6 +36,7 @@ struct LauncherLayout {
   LauncherFrame emptyLabel;
   // Whether the empty label may show at all; its text decides the rest.
   bool emptyLabelAllowed = false;
+  bool operator==(const LauncherLayout&) const = default;
 
   static LauncherLayout forRows(std::size_t rows, bool emptyQuery);
   // The frames the views are built with, before the first refresh lays them out.

@@ -5,6 +5,8 @@
 #include <fstream>
 
 #include "app/application_library.h"
+#include "app/application_scan_cache_file.h"
+#include "core/files.h"
 #include "support/manual_scheduler.h"
 #include "support/temp_folder.h"
 
@@ -33,9 +35,10 @@ class ApplicationLibraryTest : public ::testing::Test {
   }
 
   // Runs what the background scans post until the catalog shows `expected`, within a bounded wait.
-  bool settlesOn(const std::vector<std::string>& expected) {
+  bool settlesOn(const std::vector<std::string>& expected) { return settlesOn(library, expected); }
+  bool settlesOn(const ApplicationLibrary& watched, const std::vector<std::string>& expected) {
     const auto deadline = std::chrono::steady_clock::now() + 10s;
-    while (names(library.catalog()) != expected) {
+    while (names(watched.catalog()) != expected) {
       if (std::chrono::steady_clock::now() > deadline || !scheduler.waitForPost(5000ms)) return false;
       scheduler.runPosted();
     }
@@ -47,6 +50,7 @@ class ApplicationLibraryTest : public ::testing::Test {
   const std::string system = root / "system/applications";
   testing::ScopedEnv dataHome{"XDG_DATA_HOME", (root / "data").c_str()};
   testing::ScopedEnv dataDirs{"XDG_DATA_DIRS", (root / "system").c_str()};
+  testing::ScopedEnv cacheHome{"XDG_CACHE_HOME", (root / "cache").c_str()};
   ManualScheduler scheduler;
   ApplicationLibrary library{scheduler};
   int changes = 0;
@@ -85,6 +89,72 @@ TEST_F(ApplicationLibraryTest, AChangeDuringAScanIsScannedAfterIt) {
   EXPECT_TRUE(settlesOn({"Editor", "Mail", "Notes"}));
 }
 
+TEST_F(ApplicationLibraryTest, StartsFromTheLastRunsCacheFileAndParsesOnlyWhatChanged) {
+  library.refresh();
+  ASSERT_TRUE(settlesOn({"Editor", "Mail"}));
+  const std::string file = applicationScanCacheFile();
+  const auto languages = processLanguages();
+  auto written = decodeApplicationScanCache(files::read(file).bytes, languages);
+  ASSERT_TRUE(written);
+  ASSERT_EQ(written->entries.size(), 2u);
+
+  // The cached record of an unchanged file is believed; an edited file is read again.
+  written->entries.at(user + "/editor.desktop").entry->name = "Editor (as cached)";
+  ASSERT_FALSE(files::writeAtomically(file, encodeApplicationScanCache(*written, languages)));
+  writeEntry(system + "/mail.desktop", "Mail Two");
+  ApplicationLibrary next{scheduler};
+  next.refresh();
+  ASSERT_TRUE(settlesOn(next, {"Editor (as cached)", "Mail Two"}));
+  const auto rewritten = decodeApplicationScanCache(files::read(file).bytes, languages);
+  ASSERT_TRUE(rewritten);
+  EXPECT_EQ(rewritten->entries.at(system + "/mail.desktop").entry->name, "Mail Two");
+}
+
+TEST_F(ApplicationLibraryTest, ADamagedCacheFileIsIgnoredAndWrittenAgain) {
+  const std::string file = applicationScanCacheFile();
+  ASSERT_FALSE(files::writeAtomically(file, R"({"version": 1, "files": [[)"));
+  library.refresh();
+  ASSERT_TRUE(settlesOn({"Editor", "Mail"}));
+  const auto rewritten = decodeApplicationScanCache(files::read(file).bytes, processLanguages());
+  ASSERT_TRUE(rewritten);
+  EXPECT_EQ(rewritten->entries.size(), 2u);
+}
+
+TEST(ApplicationScanCacheFile, RoundTripsEveryFieldAndRefusesWhatItDidNotWrite) {
+  ApplicationScanCache cache;
+  DesktopEntry full;
+  full.name = "Tab\tand \"quotes\"";
+  full.hidden = true;
+  full.noDisplay = true;
+  full.onlyShowIn = std::vector<std::string>{};
+  full.notShowIn = {"GNOME", "KDE"};
+  full.tryExec = "/usr/bin/tool";
+  full.program = "tool";
+  cache.entries["/a/full.desktop"] = {FileStamp{~0ull, 12, -5, 1'700'000'000'123'456'789}, full};
+  cache.entries["/a/plain.desktop"] = {FileStamp{7, 0, 0, 0}, DesktopEntry{}};
+  cache.entries["/a/link.desktop"] = {FileStamp{8, 1, 2, 3}, std::nullopt};
+  const std::vector<std::string> languages{"de_DE", "de", "C"};
+  const auto decoded = decodeApplicationScanCache(encodeApplicationScanCache(cache, languages), languages);
+  ASSERT_TRUE(decoded);
+  EXPECT_EQ(decoded->entries, cache.entries);
+
+  const std::string file = R"("/a.desktop", 1, 2, 3, 4)";
+  for (const std::string& text : std::vector<std::string>{
+           "",
+           "not json",
+           R"({"version": 2, "languages": ["de_DE", "de", "C"], "files": []})",
+           R"({"version": 1, "languages": ["en"], "files": []})",  // names chosen for other languages
+           R"({"version": 1, "languages": ["de_DE", "de", "C"]})",
+           R"({"version": 1, "languages": ["de_DE", "de", "C"], "files": [[)" + file + "], [" + file + "]]}",
+           R"({"version": 1, "languages": ["de_DE", "de", "C"], "files": [["/a.desktop", -1, 2, 3, 4]]})",
+           R"({"version": 1, "languages": ["de_DE", "de", "C"], "files": [["/a.desktop", 1, 2.5, 3, 4]]})",
+           R"({"version": 1, "languages": ["de_DE", "de", "C"], "files": [[)" + file + R"(, {"name": 5}]]})",
+           R"({"version": 1, "languages": ["de_DE", "de", "C"], "files": [[)" + file + R"(, {"notShowIn": [1]}]]})",
+           R"({"version": 1, "languages": ["de_DE", "de", "C"], "files": [[)" + file + R"(, {}, 0]]})",
+       })
+    EXPECT_FALSE(decodeApplicationScanCache(text, languages)) << text;
+}
+
 TEST(ApplicationScanCacheTest, RereadsChangedFilesAndForgetsRemovedOnes) {
   testing::TempFolder root;
   const std::string folder = root / "applications";
@@ -100,6 +170,14 @@ TEST(ApplicationScanCacheTest, RereadsChangedFilesAndForgetsRemovedOnes) {
   ASSERT_EQ(apps.size(), 1u);
   EXPECT_EQ(apps[0].name, "Alpha Two");
   EXPECT_EQ(cache.entries.size(), 1u);
+  EXPECT_TRUE(cache.changed);
+
+  // Nothing changed: nothing to write back.
+  scanApplications({folder}, &cache);
+  EXPECT_FALSE(cache.changed);
+  std::filesystem::remove(folder + "/a.desktop");
+  scanApplications({folder}, &cache);
+  EXPECT_TRUE(cache.changed);
 }
 
 }  // namespace quorvel

@@ -86,18 +86,14 @@ void AppDelegate::applicationDidFinishLaunching() {
       guard_.wrap([this](const FilenameSearchSnapshot&) { launcher_->controller().filenameSearchChanged(); });
 
   workspace_ = std::make_unique<WorkspaceWiring>(WorkspaceWiring::Parts{
-      .scheduler = scheduler_,
       .bridge = workspaceBridge_,
       .keyboard = *keyboard_,
       .owner = std::static_pointer_cast<WorkspaceOwner>(shared_from_this()),
       .editorFolder = root_,
       .recolor = guard_.wrap([this] { syncEditorAppearance(); }),
   });
-  // Starting in the launcher, the workspace window waits until the panel is drawn: its web views cost
-  // more than the rest of the start-up, and the panel needs nothing from them.
-  const bool startsInLauncher =
-      (auditing() || SetupProgress(*setupStore_).completed()) && !commandLine_.settings && !commandLine_.narrow;
-  if (!startsInLauncher) workspace_->window();
+  // The workspace window and its web views wait for their first use: a user of the launcher alone never
+  // pays for them.
 
   // The launcher's key handler comes with its panel.
   if (!auditing()) {
@@ -120,7 +116,6 @@ void AppDelegate::applicationDidFinishLaunching() {
     showSettings();
   } else {
     showLauncher();
-    workspace_->buildOnceDrawn(launcher_->window());
   }
 }
 
@@ -220,7 +215,7 @@ void AppDelegate::chooseFolders(std::function<void(std::optional<std::vector<std
 
 void AppDelegate::stopFileSearch() { filenameSearch_.cancel(); }
 
-void AppDelegate::setDeviceEditorVisible(bool visible) { workspace_->window().setDeviceEditorVisible(visible); }
+void AppDelegate::setDeviceEditorVisible(bool visible) { workspace_->setDeviceEditorVisible(visible); }
 
 std::vector<std::string> AppDelegate::paletteIDs() {
   std::vector<std::string> ids;

@@ -1,11 +1,8 @@
 #include "app/gtk/workspace_wiring.h"
 
-#include <gtk/gtk.h>
-
 #include "app/gtk/web_windows_loader.h"
 #include "core/log.h"
 #include "core/paths.h"
-#include "core/scheduler.h"
 #include "keyboard/keyboard_bridge.h"
 #include "workspace/workspace_bridge.h"
 
@@ -40,44 +37,25 @@ void WorkspaceWiring::build() {
         }
       },
       parts_.recolor);
-  parts_.keyboard.setWeb(window_->deviceEditorPage());
   parts_.bridge->setOwner(parts_.owner);
   parts_.bridge->setPage(std::static_pointer_cast<WorkspacePage>(window_));
   parts_.recolor();
-}
-
-namespace {
-
-gboolean onFirstDrawn(GtkWidget* widget, cairo_t*, gpointer data) {
-  const auto build = *static_cast<std::function<void()>*>(data);
-  g_signal_handlers_disconnect_by_data(widget, data);
-  build();
-  return FALSE;
-}
-
-}  // namespace
-
-void WorkspaceWiring::buildOnceDrawn(GtkWidget* widget) {
-  // Posted, so the drawn frame reaches the server first.
-  auto build = new std::function<void()>(guard_.wrap([this] {
-    parts_.scheduler.post(guard_.wrap([this] {
-      gdk_display_flush(gdk_display_get_default());
-      window();
-    }));
-  }));
-  g_signal_connect_data(
-      widget, "draw", G_CALLBACK(onFirstDrawn), build,
-      [](gpointer data, GClosure*) { delete static_cast<std::function<void()>*>(data); }, G_CONNECT_AFTER);
 }
 
 bool WorkspaceWiring::selectPage(WorkspaceRoute route) {
   const auto page = pageRoute(route);
   if (!page) return false;
   stopWork();
-  window().setDeviceEditorVisible(route == WorkspaceRoute::devices);
+  setDeviceEditorVisible(route == WorkspaceRoute::devices);
   parts_.bridge->setRoute(std::string(*page));
   parts_.bridge->navigate(std::string(*page));
   return true;
+}
+
+void WorkspaceWiring::setDeviceEditorVisible(bool visible) {
+  window().setDeviceEditorVisible(visible);
+  // The editor's page exists from its first showing on.
+  parts_.keyboard.setWeb(window_->deviceEditorPage());
 }
 
 void WorkspaceWiring::stopWork() {

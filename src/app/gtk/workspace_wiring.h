@@ -11,22 +11,18 @@
 #include "workspace/gtk/web_windows.h"
 #include "workspace/workspace_route.h"
 
-typedef struct _GtkWidget GtkWidget;
-
 namespace quorvel {
 
 class KeyboardBridge;
-class Scheduler;
 class WorkspaceBridge;
 class WorkspaceOwner;
 
 // The workspace window with its bridge and the device editor's page. The window is built on first
-// use, or once a given widget has first drawn: its web views cost more than the rest of the start-up.
-// Main loop only.
+// use, and the editor's page when first shown: their web processes cost far more memory than the rest
+// of the program, and most launcher users never open them. Both are kept once built. Main loop only.
 class WorkspaceWiring {
  public:
   struct Parts {
-    Scheduler& scheduler;
     std::shared_ptr<WorkspaceBridge> bridge;
     KeyboardBridge& keyboard;
     std::weak_ptr<WorkspaceOwner> owner;
@@ -45,12 +41,13 @@ class WorkspaceWiring {
   WorkspaceWindow& window();
   // The window when it has been built.
   WorkspaceWindow* built() { return window_.get(); }
-  // Builds the window on the main loop's next turn after `widget` has drawn for the first time.
-  void buildOnceDrawn(GtkWidget* widget);
 
   // Shows the route's page with the device editor only on the devices page; false when the route has
   // no page.
   bool selectPage(WorkspaceRoute route);
+  // Shows or hides the device editor over the workspace page, building the window and, on first
+  // showing, the editor's page, which the keyboard bridge then talks to.
+  void setDeviceEditorVisible(bool visible);
   // Ends the bridge's running work and its speech recording.
   void stopWork();
   void hide();
@@ -62,7 +59,6 @@ class WorkspaceWiring {
 
   Parts parts_;
   std::shared_ptr<WorkspaceWindow> window_;
-  // Silences a first-draw build still pending when this goes.
   LifetimeGuard guard_;
 };
 

@@ -136,7 +136,7 @@ PageReply::Sink replySink(JSCValue* value, WebKitScriptMessageReply* reply) {
 }  // namespace
 
 PageViewHost::PageViewHost(WebKitWebContext* context, std::string handlerName, MessageHandler handler,
-                           NavigationPolicy mayLoad)
+                           NavigationPolicy mayLoad, const PageViewHost* sharesProcessWith)
     : handlerName_(std::move(handlerName)), handler_(std::move(handler)), mayLoad_(std::move(mayLoad)) {
   g_autoptr(WebKitUserContentManager) manager = webkit_user_content_manager_new();
   addScript(manager, laterRunnerScript(), nullptr);
@@ -149,7 +149,8 @@ PageViewHost::PageViewHost(WebKitWebContext* context, std::string handlerName, M
                                                                            bridgeWorld);
   }
   view_.reset(WEBKIT_WEB_VIEW(g_object_ref_sink(
-      g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", manager, nullptr))));
+      g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", manager, "related-view",
+                   sharesProcessWith ? sharesProcessWith->view_.get() : nullptr, nullptr))));
   g_signal_connect(view_.get(), "decide-policy", G_CALLBACK(onDecidePolicy), this);
   g_signal_connect(view_.get(), "load-changed", G_CALLBACK(onLoadChanged), this);
 }

@@ -24,9 +24,10 @@ class PageViewHost : public PageTarget {
   // True for an address the view may load (its own frames included).
   using NavigationPolicy = std::function<bool(const std::string& address)>;
 
-  // An empty handler name registers no handler. The view is created here and owned by the host.
+  // An empty handler name registers no handler. The view is created here and owned by the host; given
+  // another host of the same context, it runs in that host's web process instead of a new one.
   PageViewHost(WebKitWebContext* context, std::string handlerName, MessageHandler handler,
-               NavigationPolicy mayLoad);
+               NavigationPolicy mayLoad, const PageViewHost* sharesProcessWith = nullptr);
   ~PageViewHost() override;
   PageViewHost(const PageViewHost&) = delete;
   PageViewHost& operator=(const PageViewHost&) = delete;

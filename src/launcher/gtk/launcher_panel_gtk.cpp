@@ -229,10 +229,17 @@ void LauncherPanel::render(const LauncherPanelContent& content) {
                                    });
   const bool listFocused = keyFocus() == LauncherKeyPress::Focus::list;
   if (!sameRows) {
-    for (GtkWidget* row : rows_) gtk_widget_destroy(row);
-    rows_.clear();
-    for (const LauncherResult& result : content.rows) {
-      GtkWidget* row = views::makeResultCell(result, icons_);
+    // Rows already there take the new contents in place: as many rows as before keep the list's layout.
+    while (rows_.size() > content.rows.size()) {
+      gtk_widget_destroy(rows_.back());
+      rows_.pop_back();
+    }
+    for (std::size_t index = 0; index < content.rows.size(); ++index) {
+      if (index < rows_.size()) {
+        views::updateResultCell(rows_[index], content.rows[index], icons_);
+        continue;
+      }
+      GtkWidget* row = views::makeResultCell(content.rows[index], icons_);
       gtk_list_box_insert(GTK_LIST_BOX(table_), row, -1);
       rows_.push_back(row);
     }
@@ -250,12 +257,14 @@ void LauncherPanel::render(const LauncherPanelContent& content) {
     }
   }
   if (content.emptyText) gtk_label_set_text(GTK_LABEL(emptySearch_), content.emptyText->c_str());
-  gtk_widget_set_visible(emptySearch_, content.emptyText.has_value());
+  gtk_widget_set_visible(emptySearch_, content.emptyText.has_value() && content.layout.emptyLabelAllowed);
   applyLayout(content.layout);
   rendering_ = false;
 }
 
 void LauncherPanel::applyLayout(const LauncherLayout& layout) {
+  if (appliedLayout_ == layout) return;
+  appliedLayout_ = layout;
   surface_.setHeight(layout.height);
   surface_.place(search_, layout.search);
   surface_.place(dictationButton_, layout.dictationButton);
@@ -266,7 +275,6 @@ void LauncherPanel::applyLayout(const LauncherLayout& layout) {
   surface_.place(resultScroll_, layout.results);
   gtk_widget_set_visible(resultScroll_, layout.resultsVisible);
   surface_.place(emptySearch_, layout.emptyLabel);
-  if (!layout.emptyLabelAllowed) gtk_widget_hide(emptySearch_);
   // The window keeps its top-left corner while its height follows the rows, unless it would leave its
   // monitor's work area.
   gtk_window_resize(GTK_WINDOW(window_.get()), LauncherLayout::panelWidth, layout.height);

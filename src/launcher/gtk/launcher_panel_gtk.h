@@ -2,6 +2,7 @@
 
 #include <gtk/gtk.h>
 
+#include <optional>
 #include <vector>
 
 #include "core/background_work.h"
@@ -78,6 +79,8 @@ class LauncherPanel final : public LauncherPanelView {
   GtkWidget* resultScroll_ = nullptr;
   std::vector<GtkWidget*> rows_;
   std::vector<LauncherResult> shownRows_;
+  // The layout last applied: an equal one changes nothing, so it costs no resize or relayout.
+  std::optional<LauncherLayout> appliedLayout_;
   LauncherIconCache icons_;
   gulong queryChangedHandler_ = 0;
   bool composing_ = false;

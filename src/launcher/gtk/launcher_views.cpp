@@ -14,6 +14,11 @@ namespace appearance = launcher_appearance;
 
 constexpr char titleKey[] = "quorvel-title";
 constexpr char placeholderKey[] = "quorvel-placeholder";
+// A result row's parts, which a new result fills in place.
+constexpr char cellGlyphKey[] = "quorvel-cell-glyph";
+constexpr char cellNameKey[] = "quorvel-cell-name";
+constexpr char cellDetailKey[] = "quorvel-cell-detail";
+constexpr char cellKindKey[] = "quorvel-cell-kind";
 constexpr int glyphSize = 28;
 
 void roundedRectangle(cairo_t* cairo, double x, double y, double width, double height, double radius) {
@@ -199,26 +204,17 @@ GtkWidget* makeActionButton(const std::string& title) {
 GtkWidget* makeResultCell(const LauncherResult& result, LauncherIconCache& icons) {
   GtkWidget* row = gtk_list_box_row_new();
   gtk_widget_set_size_request(row, -1, LauncherLayout::rowHeight);
-  const std::string title = displayable(result.title);
-  const std::string detailText = displayable(result.detail);
-  setAccessibleName(row, title);
-  atk_object_set_description(gtk_widget_get_accessible(row), detailText.c_str());
 
   GtkWidget* glyph = gtk_image_new();
-  if (g_autoptr(GIcon) icon = ownIcon(result, icons)) {
-    gtk_image_set_from_gicon(GTK_IMAGE(glyph), icon, GTK_ICON_SIZE_DND);
-  } else {
-    gtk_image_set_from_icon_name(GTK_IMAGE(glyph), iconNameForSymbol(result.symbol).c_str(), GTK_ICON_SIZE_DND);
-  }
   gtk_image_set_pixel_size(GTK_IMAGE(glyph), glyphSize);
   gtk_widget_set_size_request(glyph, glyphSize, glyphSize);
   gtk_widget_set_valign(glyph, GTK_ALIGN_CENTER);
   gtk_widget_set_margin_start(glyph, 12);
 
   // Long names and paths give way first; the kind label always stays whole.
-  GtkWidget* name = makeLabel(title, appearance::nameClass, PANGO_ELLIPSIZE_END);
-  GtkWidget* detail = makeLabel(detailText, appearance::detailClass, PANGO_ELLIPSIZE_MIDDLE);
-  GtkWidget* kind = makeLabel(result.kind(), appearance::kindClass, PANGO_ELLIPSIZE_NONE);
+  GtkWidget* name = makeLabel("", appearance::nameClass, PANGO_ELLIPSIZE_END);
+  GtkWidget* detail = makeLabel("", appearance::detailClass, PANGO_ELLIPSIZE_MIDDLE);
+  GtkWidget* kind = makeLabel("", appearance::kindClass, PANGO_ELLIPSIZE_NONE);
   gtk_widget_set_valign(kind, GTK_ALIGN_CENTER);
   gtk_widget_set_margin_end(kind, 12);
 
@@ -236,8 +232,32 @@ GtkWidget* makeResultCell(const LauncherResult& result, LauncherIconCache& icons
   gtk_box_pack_start(GTK_BOX(line), texts, TRUE, TRUE, 0);
   gtk_box_pack_end(GTK_BOX(line), kind, FALSE, FALSE, 0);
   gtk_container_add(GTK_CONTAINER(row), line);
+  g_object_set_data(G_OBJECT(row), cellGlyphKey, glyph);
+  g_object_set_data(G_OBJECT(row), cellNameKey, name);
+  g_object_set_data(G_OBJECT(row), cellDetailKey, detail);
+  g_object_set_data(G_OBJECT(row), cellKindKey, kind);
+  updateResultCell(row, result, icons);
   gtk_widget_show_all(row);
   return row;
+}
+
+void updateResultCell(GtkWidget* row, const LauncherResult& result, LauncherIconCache& icons) {
+  const auto part = [row](const char* key) { return GTK_WIDGET(g_object_get_data(G_OBJECT(row), key)); };
+  const std::string title = displayable(result.title);
+  const std::string detailText = displayable(result.detail);
+  setAccessibleName(row, title);
+  atk_object_set_description(gtk_widget_get_accessible(row), detailText.c_str());
+  GtkImage* glyph = GTK_IMAGE(part(cellGlyphKey));
+  if (g_autoptr(GIcon) icon = ownIcon(result, icons)) {
+    gtk_image_set_from_gicon(glyph, icon, GTK_ICON_SIZE_DND);
+  } else {
+    gtk_image_set_from_icon_name(glyph, iconNameForSymbol(result.symbol).c_str(), GTK_ICON_SIZE_DND);
+  }
+  // The size set with the icon; the pixel size keeps it at the glyph's.
+  gtk_image_set_pixel_size(glyph, glyphSize);
+  gtk_label_set_text(GTK_LABEL(part(cellNameKey)), title.c_str());
+  gtk_label_set_text(GTK_LABEL(part(cellDetailKey)), detailText.c_str());
+  gtk_label_set_text(GTK_LABEL(part(cellKindKey)), result.kind().c_str());
 }
 
 GtkWidget* makeResultsScrollView(GtkWidget* list) {

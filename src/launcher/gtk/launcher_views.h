@@ -58,6 +58,8 @@ GtkWidget* makeSearchField(const char* placeholder);
 GtkWidget* makeActionButton(const std::string& title);
 // One result row: glyph, name, detail and kind (LauncherResultCell). The accessible name is the title.
 GtkWidget* makeResultCell(const LauncherResult& result, LauncherIconCache& icons);
+// Shows another result in a row made by makeResultCell, keeping its widgets.
+void updateResultCell(GtkWidget* row, const LauncherResult& result, LauncherIconCache& icons);
 // The list's scroller: overlay scrollbars, vertical only, no background (LauncherResultsScrollView).
 GtkWidget* makeResultsScrollView(GtkWidget* list);
 

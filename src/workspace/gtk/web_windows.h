@@ -27,10 +27,13 @@ using PageMessageHandler = std::function<void(const PageMessage&, PageReply)>;
 class WorkspaceWindow : public WorkspacePage {
  public:
   virtual GtkWindow* window() const = 0;
-  // The device editor's page, for the keyboard bridge.
+  // The device editor's page, for the keyboard bridge; empty until the editor is first shown.
   virtual std::weak_ptr<PageTarget> deviceEditorPage() const = 0;
+  // Runs in the device editor's page when it has been made.
   virtual void runEditorScript(const std::string& script) = 0;
 
+  // The editor's web view is made, and its page loaded, the first time it is shown: most users never
+  // open it.
   virtual void setDeviceEditorVisible(bool visible) = 0;
   // Shows the window and makes it the focused one, centred on its screen when asked.
   virtual void present(bool centre) = 0;
@@ -59,8 +62,8 @@ class WebWindows {
   virtual ~WebWindows() = default;
 
   // `messages` receives every message of the workspace page, `editorMessages` those of the device
-  // editor, which is loaded from `editorFolder`; `editorLoaded` runs after each load of the editor's
-  // page and `willClose` when the user closes the window.
+  // editor, which is loaded from `editorFolder` when first shown; `editorLoaded` runs after each load of
+  // the editor's page and `willClose` when the user closes the window.
   virtual std::shared_ptr<WorkspaceWindow> makeWorkspaceWindow(const std::string& resourcesFolder,
                                                                const std::string& editorFolder,
                                                                PageMessageHandler messages,

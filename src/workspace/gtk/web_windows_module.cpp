@@ -15,13 +15,13 @@ class GtkWebWindows final : public WebWindows {
                                                        PageMessageHandler editorMessages,
                                                        std::function<void()> willClose,
                                                        std::function<void()> editorLoaded) override {
-    auto window = std::make_shared<WorkspaceWindowGtk>(resourcesFolder, std::move(messages), std::move(editorMessages),
-                                                       std::move(willClose));
-    PageViewHost& editor = window->deviceEditor();
-    makeDeviceEditor(editor, editorFolder);
-    editor.setLoadFinished(std::move(editorLoaded));
-    loadDeviceEditor(editor, editorFolder);
-    return window;
+    auto loadEditor = [editorFolder, editorLoaded = std::move(editorLoaded)](PageViewHost& editor) {
+      makeDeviceEditor(editor, editorFolder);
+      editor.setLoadFinished(editorLoaded);
+      loadDeviceEditor(editor, editorFolder);
+    };
+    return std::make_shared<WorkspaceWindowGtk>(resourcesFolder, std::move(messages), std::move(editorMessages),
+                                                std::move(loadEditor), std::move(willClose));
   }
 
   std::unique_ptr<SetupWindow> makeSetupWindow(std::shared_ptr<SetupWorkspace> controller) override {

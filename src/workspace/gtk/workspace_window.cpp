@@ -123,8 +123,12 @@ GtkWidget* makeButtonStrip() {
 }  // namespace
 
 WorkspaceWindowGtk::WorkspaceWindowGtk(const std::string& resourcesFolder, PageMessageHandler messages,
-                                       PageMessageHandler editorMessages, std::function<void()> willClose)
-    : willClose_(std::move(willClose)), context_(makeWebContext()) {
+                                       PageMessageHandler editorMessages, std::function<void(PageViewHost&)> loadEditor,
+                                       std::function<void()> willClose)
+    : editorMessages_(std::move(editorMessages)),
+      loadEditor_(std::move(loadEditor)),
+      willClose_(std::move(willClose)),
+      context_(makeWebContext()) {
   window_.reset(GTK_WIDGET(g_object_ref_sink(gtk_window_new(GTK_WINDOW_TOPLEVEL))));
   gtk_window_set_title(GTK_WINDOW(window_.get()), "");
   gtk_window_set_default_size(GTK_WINDOW(window_.get()), windowWidth, windowHeight);
@@ -137,19 +141,26 @@ WorkspaceWindowGtk::WorkspaceWindowGtk(const std::string& resourcesFolder, PageM
   g_signal_connect(window_.get(), "delete-event", G_CALLBACK(onDelete), this);
 
   workspace_ = std::make_unique<PageViewHost>(context_.get(), "workspace", std::move(messages), onlyBlank);
-  editor_ = std::make_shared<PageViewHost>(context_.get(), "keyboard", std::move(editorMessages), onlyBlank);
 
-  GtkWidget* overlay = gtk_overlay_new();
-  gtk_container_add(GTK_CONTAINER(overlay), workspace_->widget());
-  GtkWidget* editor = editor_->widget();
-  gtk_widget_set_margin_start(editor, editorLeading);
-  gtk_widget_set_no_show_all(editor, TRUE);
-  gtk_overlay_add_overlay(GTK_OVERLAY(overlay), editor);
-  gtk_overlay_add_overlay(GTK_OVERLAY(overlay), makeButtonStrip());
-  gtk_container_add(GTK_CONTAINER(window_.get()), overlay);
-  gtk_widget_show_all(overlay);
+  overlay_ = gtk_overlay_new();
+  gtk_container_add(GTK_CONTAINER(overlay_), workspace_->widget());
+  gtk_overlay_add_overlay(GTK_OVERLAY(overlay_), makeButtonStrip());
+  gtk_container_add(GTK_CONTAINER(window_.get()), overlay_);
+  gtk_widget_show_all(overlay_);
 
   workspace_->loadHtml(workspaceDocument(resourcesFolder));
+}
+
+void WorkspaceWindowGtk::makeDeviceEditor() {
+  // Both pages are the program's own: one web process serves them, not one each.
+  editor_ = std::make_shared<PageViewHost>(context_.get(), "keyboard", editorMessages_, onlyBlank, workspace_.get());
+  GtkWidget* editor = editor_->widget();
+  gtk_widget_set_margin_start(editor, editorLeading);
+  // Above the workspace page, below the window buttons.
+  gtk_overlay_add_overlay(GTK_OVERLAY(overlay_), editor);
+  gtk_overlay_reorder_overlay(GTK_OVERLAY(overlay_), editor, 0);
+  if (backgroundColor_) webkit_web_view_set_background_color(WEBKIT_WEB_VIEW(editor), &*backgroundColor_);
+  loadEditor_(*editor_);
 }
 
 WorkspaceWindowGtk::~WorkspaceWindowGtk() {
@@ -162,7 +173,13 @@ WorkspaceWindowGtk::~WorkspaceWindowGtk() {
 
 GtkWindow* WorkspaceWindowGtk::window() const { return GTK_WINDOW(window_.get()); }
 
-void WorkspaceWindowGtk::setDeviceEditorVisible(bool visible) { gtk_widget_set_visible(editor_->widget(), visible); }
+void WorkspaceWindowGtk::setDeviceEditorVisible(bool visible) {
+  if (!editor_) {
+    if (!visible) return;
+    makeDeviceEditor();
+  }
+  gtk_widget_set_visible(editor_->widget(), visible);
+}
 
 void WorkspaceWindowGtk::present(bool centre) {
   if (centre) {
@@ -189,6 +206,7 @@ bool WorkspaceWindowGtk::visible() const { return gtk_widget_get_visible(window_
 
 void WorkspaceWindowGtk::setBackground(double red, double green, double blue) {
   const GdkRGBA color{red, green, blue, 1};
+  backgroundColor_ = color;
   if (!background_) {
     background_.reset(gtk_css_provider_new());
     gtk_style_context_add_provider(gtk_widget_get_style_context(window_.get()), GTK_STYLE_PROVIDER(background_.get()),
@@ -198,7 +216,7 @@ void WorkspaceWindowGtk::setBackground(double red, double green, double blue) {
   const std::string css = std::string("window { background-color: ") + text + "; }";
   gtk_css_provider_load_from_data(background_.get(), css.c_str(), -1, nullptr);
   for (PageViewHost* page : {workspace_.get(), editor_.get()})
-    webkit_web_view_set_background_color(WEBKIT_WEB_VIEW(page->widget()), &color);
+    if (page) webkit_web_view_set_background_color(WEBKIT_WEB_VIEW(page->widget()), &color);
 }
 
 void WorkspaceWindowGtk::setNarrow() {

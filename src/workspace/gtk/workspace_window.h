@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <gdk/gdk.h>
+
 #include "bridge/gtk/page_view_host.h"
 #include "core/glib_ptr.h"
 #include "workspace/gtk/web_windows.h"
@@ -17,13 +19,13 @@ typedef struct _GtkCssProvider GtkCssProvider;
 
 namespace quorvel {
 
-// The workspace window's GTK and WebKit side: the two pages share one web context. Built by the
+// The workspace window's GTK and WebKit side: the two pages share one web context and one web process. Built by the
 // web-windows module.
 class WorkspaceWindowGtk final : public WorkspaceWindow {
  public:
-  // The device editor's view is left for its owner to load.
+  // The device editor's view is made when it is first shown, and `loadEditor` then loads its page.
   WorkspaceWindowGtk(const std::string& resourcesFolder, PageMessageHandler messages, PageMessageHandler editorMessages,
-                     std::function<void()> willClose);
+                     std::function<void(PageViewHost&)> loadEditor, std::function<void()> willClose);
   ~WorkspaceWindowGtk() override;
   WorkspaceWindowGtk(const WorkspaceWindowGtk&) = delete;
   WorkspaceWindowGtk& operator=(const WorkspaceWindowGtk&) = delete;
@@ -32,9 +34,10 @@ class WorkspaceWindowGtk final : public WorkspaceWindow {
   void runScript(const std::string& script) override { workspace_->runScript(script); }
 
   GtkWindow* window() const override;
-  PageViewHost& deviceEditor() { return *editor_; }
   std::weak_ptr<PageTarget> deviceEditorPage() const override { return editor_; }
-  void runEditorScript(const std::string& script) override { editor_->runScript(script); }
+  void runEditorScript(const std::string& script) override {
+    if (editor_) editor_->runScript(script);
+  }
 
   void setDeviceEditorVisible(bool visible) override;
   void present(bool centre) override;
@@ -46,11 +49,16 @@ class WorkspaceWindowGtk final : public WorkspaceWindow {
 
  private:
   static int onDelete(GtkWidget* window, void* event, void* self);
+  void makeDeviceEditor();
 
+  PageMessageHandler editorMessages_;
+  std::function<void(PageViewHost&)> loadEditor_;
   std::function<void()> willClose_;
   GObjectPtr<WebKitWebContext> context_;
   GObjectPtr<GtkWidget> window_;
+  GtkWidget* overlay_ = nullptr;
   GObjectPtr<GtkCssProvider> background_;
+  std::optional<GdkRGBA> backgroundColor_;
   std::unique_ptr<PageViewHost> workspace_;
   std::shared_ptr<PageViewHost> editor_;
 };
