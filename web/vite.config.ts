@@ -1,25 +1,10 @@
-import { defineConfig } from 'vitest/config';
+import { defineConfig, mergeConfig } from 'vitest/config';
+import { classicScript } from './vite.base.ts';
 
-// The workspace page is inlined into a <script> element of a generated document, so it is built
-// as one classic script with its style sheet beside it. The output folder comes from --outDir.
-export default defineConfig({
-  oxc: { jsx: { runtime: 'automatic', importSource: 'preact' } },
-  build: {
-    target: 'es2020',
-    emptyOutDir: false,
-    copyPublicDir: false,
-    reportCompressedSize: false,
-    minify: true,
-    lib: {
-      entry: "src/workspace/main.tsx",
-      formats: ['iife'],
-      name: 'QuorvelWorkspace',
-      fileName: () => 'workspace.js',
-      cssFileName: 'workspace',
-    },
-  },
-  test: {
-    environment: 'node',
-    include: ['tests/**/*.test.{ts,tsx}'],
-  },
-});
+// The workspace page is inlined into a <script> element of a generated document. The page tests
+// run from here too.
+export default defineConfig(
+  mergeConfig(classicScript('src/workspace/main.tsx', 'QuorvelWorkspace', 'workspace'), {
+    test: { environment: 'node', include: ['tests/**/*.test.{ts,tsx}'] },
+  }),
+);

@@ -1,21 +1,5 @@
 import { defineConfig } from 'vite';
+import { classicScript } from './vite.base.ts';
 
-// The setup guide, loaded by the application as a file: one classic script and its style sheet beside
-// src/setup/index.html (a file page cannot load module scripts). The output folder comes from --outDir.
-export default defineConfig({
-  oxc: { jsx: { runtime: 'automatic', importSource: 'preact' } },
-  build: {
-    target: 'es2020',
-    emptyOutDir: false,
-    copyPublicDir: false,
-    reportCompressedSize: false,
-    minify: true,
-    lib: {
-      entry: 'src/setup/main.tsx',
-      formats: ['iife'],
-      name: 'QuorvelSetup',
-      fileName: () => 'setup.js',
-      cssFileName: 'setup',
-    },
-  },
-});
+// The setup guide, loaded by the application as a file: index.html beside its script and style sheet.
+export default defineConfig(classicScript('src/setup/main.tsx', 'QuorvelSetup', 'setup', 'src/setup/public'));

@@ -17,7 +17,7 @@ from workspace_page_e2e import PageRun  # noqa: E402
 
 PROBE_CLASS = "quorvel-e2e-probe"
 PROBE_NAME = "Probe Notes"
-# Put before bridge.js when measuring: when the page first sends "profiles.read", the time since the
+# Installed as bridge.js (the host's document-start script) when measuring: when the page first sends "profiles.read", the time since the
 # document started loading becomes the name of an element the test reads through AT-SPI.
 # Each "send" is also timed until the next input report reaches the page; after the 14 requests of a
 # connection (version, layer count, 12 keys) the times become another mark.
@@ -67,10 +67,7 @@ class EditorRun(PageRun):
             f"StartupWMClass={PROBE_CLASS}\n")
         os.environ["QUORVEL_SCRIPTED_HIDRAW"] = str(self.root / "keyboard")
         if self.options.measure:
-            bridge = self.root / "app" / "Resources" / "bridge.js"
-            script = bridge.read_text()
-            bridge.unlink()
-            bridge.write_text(READ_PROBE + script)
+            (self.root / "app" / "Resources" / "bridge.js").write_text(READ_PROBE)
 
     def start_keyboard(self):
         """The scripted keyboard, from now on offered by the chooser."""
@@ -211,10 +208,22 @@ class EditorRun(PageRun):
         print("send to input report in the page (ms): " + ", ".join(f"{t:.2f}" for t in trips) +
               f"; median {statistics.median(trips):.2f}")
 
+    def the_hidden_editor_is_out_of_reach(self):
+        """On every page but Devices the editor's view is hidden: its page leaves the accessibility tree."""
+        def editor_headings():
+            return [h for d in self.all(Atspi.Role.DOCUMENT_WEB, within=self.desktop.application())
+                    for h in self.all(Atspi.Role.HEADING, "Application layers", d)]
+        self.open_page("Devices")
+        wait_for("the editor read out", editor_headings)
+        self.open_page("Settings")
+        wait_for("the editor out of the accessibility tree", lambda: not editor_headings())
+        self.open_page("Devices")
+        wait_for("the editor read out again", editor_headings)
+
     def cases(self):
         return [self.the_editor_page_runs_inlined_from_the_bundle, self.the_chooser_offers_no_keyboard_here,
                 self.an_application_in_front_is_listed_and_saved, self.a_key_is_remapped_and_saved_to_the_keyboard,
-                self.the_application_in_front_switches_the_layer]
+                self.the_application_in_front_switches_the_layer, self.the_hidden_editor_is_out_of_reach]
 
 
 def main():

@@ -1,7 +1,9 @@
 #!/usr/bin/python3
 """The launcher end to end, as a user meets its focus, placement and colours: where the panel appears,
 which widget keeps the keys after clicks and redraws, what the field shows when empty, and whether every
-text stands out from what it is drawn on, light and dark. Started by run_panel_e2e.sh."""
+text stands out from what it is drawn on, light and dark, with each palette. Started by run_panel_e2e.sh."""
+import json
+import os
 import subprocess
 from pathlib import Path
 
@@ -186,12 +188,27 @@ class KeysRun(Run):
         self.search("quill", "quill-\ufffd.txt")
 
     def texts_stand_out_light(self):
-        self.check_contrast()
+        self.each_palette("light")
 
     def texts_stand_out_dark(self):
-        self.stop_app()
-        self.launch_app("dark", GTK_THEME="Adwaita:dark")
-        self.check_contrast()
+        self.each_palette("dark", GTK_THEME="Adwaita:dark")
+
+    def each_palette(self, mode, **variables):
+        """The program started afresh with each palette stored (it reads the choice at start-up)."""
+        resources = Path(self.options.quorvel).resolve().parent.parent / "Resources"
+        identifier = "app.quorvel.Quorvel"
+        preferences = Path(os.environ["XDG_CONFIG_HOME"]) / identifier / f"{identifier}.json"
+        failures = []
+        for palette in json.loads((resources / "palettes.json").read_text()):
+            self.stop_app()
+            stored = json.loads(preferences.read_text()) if preferences.exists() else {}
+            preferences.write_text(json.dumps({**stored, "native.palette": palette["id"]}))
+            self.launch_app(f"{mode}-{palette['id']}", **variables)
+            try:
+                self.check_contrast()
+            except AssertionError as failure:
+                failures.append(f"{palette['label']}:\n{failure}")
+        assert not failures, "\n".join(failures)
 
     def check_contrast(self):
         """Every text the panel draws, on its own background: the empty panel (placeholder, buttons,

@@ -1,31 +1,11 @@
 // @vitest-environment happy-dom
-import { render } from 'preact';
-import { afterEach, describe, expect, it } from 'vitest';
+import { describe, expect, it } from 'vitest';
 import { composeMessage } from '../src/workspace/conversation';
 import { start } from '../src/workspace/start';
 import { RecordingHandler } from './support/recording_handler';
+import { mountPage, until } from './support/mounted_page';
 
-let root: HTMLElement | null = null;
-
-function mount(handler: RecordingHandler) {
-  document.body.innerHTML = "<div id='react-app'></div>";
-  (window as unknown as { webkit: unknown }).webkit = { messageHandlers: { workspace: handler } };
-  root = start(window);
-}
-
-afterEach(() => {
-  if (root) render(null, root);
-  root = null;
-});
-
-async function until<T>(probe: () => T | null | undefined | false, what: string): Promise<T> {
-  for (let i = 0; i < 200; i++) {
-    const value = probe();
-    if (value) return value;
-    await new Promise((resolve) => setTimeout(resolve, 5));
-  }
-  throw new Error(`timed out waiting for ${what}`);
-}
+const mount = (handler: RecordingHandler) => mountPage(start, 'react-app', { workspace: handler });
 
 // Lets the page re-render between two user actions, as it does between real key presses.
 const settle = () => new Promise((resolve) => setTimeout(resolve, 0));
@@ -175,5 +155,26 @@ describe('the workspace page', () => {
     expect(handler.last('autostart.save')?.value).toEqual({ startAtLogin: false });
     expect(toggle.checked).toBe(true);
     expect(toggle.getAttribute('aria-checked')).toBe('true');
+  });
+
+  it('makes each radio group of Settings one Tab stop whose arrows choose', async () => {
+    const handler = new RecordingHandler({ bootstrap: () => bootstrap });
+    mount(handler);
+    const group = await until(() => byLabel('Accent colour'), 'the accent choices');
+    await until(() => group.querySelector('[aria-checked="true"]')?.getAttribute('aria-label') === 'Ocean', 'the stored palette');
+    const stops = () => Array.from(document.querySelectorAll<HTMLElement>('[role="radio"]')).filter((radio) => radio.tabIndex === 0);
+    expect(stops().map((radio) => radio.textContent || radio.getAttribute('aria-label'))).toEqual(['Dark', 'Ocean']);
+
+    stops()[1].focus();
+    stops()[1].dispatchEvent(new KeyboardEvent('keydown', { key: 'ArrowRight', bubbles: true }));
+    await until(() => handler.last('appearance'), 'the choice saved');
+    const next = document.activeElement as HTMLElement;
+    expect(handler.last('appearance')?.value).toEqual({ mode: 'dark', palette: next.getAttribute('aria-label')!.toLowerCase() });
+    await until(() => next.tabIndex === 0 && next.getAttribute('aria-checked') === 'true', 'the roving stop');
+    expect(stops()).toHaveLength(2);
+
+    byLabel<HTMLElement>('Appearance')!.querySelector<HTMLElement>('[tabindex="0"]')!
+      .dispatchEvent(new KeyboardEvent('keydown', { key: 'Home', bubbles: true }));
+    await until(() => (handler.last('appearance')?.value as { mode: string }).mode === 'system', 'the first mode');
   });
 });

@@ -1,6 +1,6 @@
 // @vitest-environment happy-dom
 import { describe, expect, it } from 'vitest';
-import { applyTheme, palettes } from '../src/workspace/theme';
+import { applyTheme, palettes } from '../src/common/theme';
 
 describe('appearance', () => {
   it.each([

@@ -1,25 +1,3 @@
-import { render } from 'preact';
-import { EditorApp } from './app';
-import { KeyboardSession } from './keyboard_session';
-import { Native, nativeHandler } from './native';
-import { applyAppearance } from './appearance';
-import './editor.css';
+import { start } from './start';
 
-interface EditorWindow {
-  nativeKeyboardReport?: (number: number, payload: number[]) => void;
-  nativeKeyboardDisconnected?: () => void;
-  __halvaneAppearance?: unknown;
-  HalvaneAppearance?: { apply(appearance: unknown): void };
-}
-
-const host = window as unknown as EditorWindow;
-const native = new Native(nativeHandler());
-const session = new KeyboardSession({ send: (bytes) => native.send(bytes) });
-
-host.nativeKeyboardReport = (number, payload) => session.report(number, payload);
-host.HalvaneAppearance = { apply: (appearance) => applyAppearance(document.documentElement, appearance) };
-applyAppearance(document.documentElement, host.__halvaneAppearance);
-
-const root = document.getElementById('editor');
-if (root)
-  render(<EditorApp native={native} session={session} onDisconnect={(handler) => (host.nativeKeyboardDisconnected = handler)} />, root);
+start(window);

@@ -1,8 +1,6 @@
-// The native "keyboard" handler: requests answered once, reports and removal as callbacks.
+import type { MessageHandler } from '../common/bridge';
 
-export interface NativeHandler {
-  postMessage(body: unknown): Promise<unknown>;
-}
+// The native "keyboard" handler: requests answered once, reports and removal as callbacks.
 
 export interface ApplicationEntry {
   id: string;
@@ -41,13 +39,8 @@ export interface DeviceDescription {
   productId: number;
 }
 
-export function nativeHandler(): NativeHandler | undefined {
-  const handlers = (window as { webkit?: { messageHandlers?: Record<string, NativeHandler> } }).webkit?.messageHandlers;
-  return handlers?.keyboard;
-}
-
 export class Native {
-  constructor(private readonly handler: NativeHandler | undefined) {}
+  constructor(private readonly handler: MessageHandler | undefined) {}
 
   get connected(): boolean {
     return this.handler !== undefined;

@@ -1,5 +1,5 @@
 import { useEffect, useRef } from 'preact/hooks';
-import { applyTheme, modes, palettes, type Mode } from '../workspace/theme';
+import { applyTheme, modes, palettes, type Mode } from '../common/theme';
 import { languages, lastStep, stepTitles, toggleCommand, type SetupController, type SetupState } from './setup_state';
 
 const modeLabels: Record<Mode, string> = { system: 'Match the system', light: 'Light', dark: 'Dark' };
@@ -176,13 +176,15 @@ export function SetupPage(props: Props) {
 
   return (
     <div class="setup">
-      <ol class="progress" aria-label="Setup steps">
-        {stepTitles.map((title, index) => (
-          <li key={title} aria-current={index === state.step ? 'step' : undefined}>
-            {title}
-          </li>
-        ))}
-      </ol>
+      <header>
+        <ol class="progress" aria-label="Setup steps">
+          {stepTitles.map((title, index) => (
+            <li key={title} aria-current={index === state.step ? 'step' : undefined}>
+              {title}
+            </li>
+          ))}
+        </ol>
+      </header>
       <main ref={main}>
         <StepBody {...props} />
       </main>

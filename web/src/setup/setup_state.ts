@@ -1,4 +1,4 @@
-import { isMode, palettes, type Mode } from '../workspace/theme';
+import { isMode, palettes, type Mode } from '../common/theme';
 
 export type Language = 'en-US' | 'zh-CN';
 export const languages: readonly { id: Language; label: string }[] = [

@@ -4,7 +4,8 @@ import type { WorkspaceEvent, WorkspaceEvents } from './events';
 import type { PageRoute } from './routes';
 import { assistantReducer, initialAssistant } from './assistant_state';
 import { initialVoice, voiceReducer } from './voice_state';
-import { applyTheme, isMode } from './theme';
+import { applyTheme, isMode } from '../common/theme';
+import type { Outcome } from '../common/setting';
 import { type NavTarget, Navigation } from './nav';
 import { AssistantPage } from './assistant';
 import { ClipboardPage } from './clipboard';
@@ -92,11 +93,11 @@ export function App({ bridge, events, started, win }: Props) {
     return reply.ok ? null : reply.error;
   };
 
-  const changeAppearance = async (next: Appearance) => {
+  const changeAppearance = async (next: Appearance): Promise<Outcome<Appearance>> => {
     const reply = await bridge.send('appearance', { mode: next.mode, palette: next.palette || 'violet' });
-    if (!reply.ok) return reply.error;
+    if (!reply.ok) return reply;
     setAppearance(next);
-    return null;
+    return { ok: true, value: next };
   };
 
   return (

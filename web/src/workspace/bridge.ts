@@ -1,13 +1,10 @@
 import actionList from '../../shared/workspace-actions.json';
+import type { MessageHandler } from '../common/bridge';
 
 export const workspaceActions: readonly string[] = actionList.workspace;
 export const workspaceEventName = 'halvane:workspace';
 
 export type Reply = { ok: true; [field: string]: unknown } | { ok: false; error: string };
-
-export interface MessageHandler {
-  postMessage(body: unknown): Promise<unknown> | unknown;
-}
 
 export const bridgeMissing = 'Quorvel is not connected to this page. Reopen the window.';
 export const incompleteReply = 'Quorvel sent an incomplete reply. Try again.';
@@ -38,12 +35,4 @@ export class Bridge {
     if (reply.ok === true) return reply as Reply;
     return { ok: false, error: typeof reply.error === 'string' && reply.error ? reply.error : incompleteReply };
   }
-}
-
-interface WebKitWindow {
-  webkit?: { messageHandlers?: { workspace?: MessageHandler } };
-}
-
-export function findMessageHandler(win: Window): MessageHandler | undefined {
-  return (win as unknown as WebKitWindow).webkit?.messageHandlers?.workspace;
 }

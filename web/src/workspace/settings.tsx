@@ -1,213 +1,194 @@
-import { useEffect, useState } from 'preact/hooks';
-import type { Bridge } from './bridge';
-import { type Mode, modes, paletteById, palettes } from './theme';
-import { Notice, PageHeader, Section } from './ui';
+import type { Bridge, Reply } from './bridge';
+import { type Outcome, useSetting } from '../common/setting';
+import { type Mode, modes, paletteById, palettes } from '../common/theme';
+import { Notice, PageHeader, RadioGroup, Section } from './ui';
 
 export interface Appearance {
   mode: Mode;
   palette: string;
 }
 
+export interface Service {
+  endpoint: string;
+  model: string;
+}
+
 interface Props {
   bridge: Bridge;
   active: boolean;
   appearance: Appearance;
-  onAppearance: (next: Appearance) => Promise<string | null>;
-  service: { endpoint: string; model: string };
+  onAppearance: (next: Appearance) => Promise<Outcome<Appearance>>;
+  service: Service;
   onOpenDevices: () => void;
 }
 
-type Note = { error?: string | null; message?: string | null };
 const modeLabels: Record<Mode, string> = { system: 'System', light: 'Light', dark: 'Dark' };
 const engines = ['Google', 'DuckDuckGo'] as const;
 
+// A reply as the outcome of a read or save, its value taken from the reply's fields.
+function outcome<T>(reply: Reply, take: (fields: Record<string, unknown>) => T): Outcome<T> {
+  return reply.ok ? { ok: true, value: take(reply) } : reply;
+}
+
 function AppearanceSection({ appearance, onAppearance }: Pick<Props, 'appearance' | 'onAppearance'>) {
-  const [note, setNote] = useState<Note>({});
-  const choose = async (next: Appearance) => setNote({ error: await onAppearance(next) });
-  const selected = paletteById(appearance.palette).id;
+  const setting = useSetting({ stored: appearance, save: onAppearance });
+  const { mode, palette } = setting.value;
   return (
     <Section title="Appearance">
-      <div class="segmented" role="radiogroup" aria-label="Appearance">
-        {modes.map((mode) => (
-          <button key={mode} type="button" role="radio" aria-checked={appearance.mode === mode} onClick={() => choose({ ...appearance, mode })}>
-            {modeLabels[mode]}
-          </button>
-        ))}
-      </div>
-      <div class="swatches" role="radiogroup" aria-label="Accent colour">
-        {palettes.map((palette) => (
-          <button
-            key={palette.id}
-            type="button"
-            role="radio"
-            class="swatch"
-            aria-checked={selected === palette.id}
-            aria-label={palette.label}
-            title={palette.label}
-            style={{ '--swatch-light': palette.light, '--swatch-dark': palette.dark }}
-            onClick={() => choose({ ...appearance, palette: palette.id })}
-          />
-        ))}
-      </div>
-      <Notice error={note.error} />
+      <RadioGroup
+        label="Appearance"
+        class="segmented"
+        options={modes.map((id) => ({ id, label: modeLabels[id] }))}
+        chosen={mode}
+        choose={(next) => setting.save({ mode: next, palette })}
+      />
+      <RadioGroup
+        label="Accent colour"
+        class="swatches"
+        options={palettes.map(({ id, label, light, dark }) => ({
+          id,
+          label,
+          look: { class: 'swatch', style: { '--swatch-light': light, '--swatch-dark': dark } },
+        }))}
+        chosen={paletteById(palette).id}
+        choose={(next) => setting.save({ mode, palette: next })}
+      />
+      <Notice error={setting.note.error} />
     </Section>
   );
 }
 
 function ServiceSection({ bridge, service }: Pick<Props, 'bridge' | 'service'>) {
-  const [endpoint, setEndpoint] = useState(service.endpoint);
-  const [model, setModel] = useState(service.model);
-  const [token, setToken] = useState('');
-  const [note, setNote] = useState<Note>({});
-  useEffect(() => {
-    setEndpoint(service.endpoint);
-    setModel(service.model);
-  }, [service]);
-
-  const save = async (event: Event) => {
-    event.preventDefault();
-    const reply = await bridge.send('config.save', { endpoint: endpoint.trim(), model: model.trim(), token });
-    if (!reply.ok) return setNote({ error: reply.error });
-    setToken('');
-    setNote({ message: 'Saved.' });
-  };
+  // The key is never shown: the stored form always has it empty.
+  const setting = useSetting({
+    stored: { ...service, token: '' },
+    save: async ({ endpoint, model, token }) => {
+      const trimmed = { endpoint: endpoint.trim(), model: model.trim() };
+      return outcome(await bridge.send('config.save', { ...trimmed, token }), () => ({ ...trimmed, token: '' }));
+    },
+    savedMessage: 'Saved.',
+  });
+  const field = (name: 'endpoint' | 'model' | 'token') => (event: Event) =>
+    setting.edit({ ...setting.value, [name]: (event.target as HTMLInputElement).value });
   const removeKey = async () => {
     const reply = await bridge.send('config.removeKey');
-    setNote(reply.ok ? { message: 'The stored key was removed.' } : { error: reply.error });
+    setting.show(reply.ok ? { message: 'The stored key was removed.' } : { error: reply.error });
   };
 
   return (
     <Section title="AI service">
-      <form class="form" onSubmit={save}>
+      <form class="form" onSubmit={(event) => { event.preventDefault(); void setting.save(); }}>
         <label class="field">
           <span>Endpoint</span>
-          <input type="url" value={endpoint} placeholder="https://api.example.com/v1" autoComplete="off" spellcheck={false}
-            onInput={(event) => setEndpoint((event.target as HTMLInputElement).value)} />
+          <input type="url" value={setting.value.endpoint} placeholder="https://api.example.com/v1" autoComplete="off" spellcheck={false}
+            onInput={field('endpoint')} />
         </label>
         <label class="field">
           <span>Model</span>
-          <input value={model} autoComplete="off" spellcheck={false} onInput={(event) => setModel((event.target as HTMLInputElement).value)} />
+          <input value={setting.value.model} autoComplete="off" spellcheck={false} onInput={field('model')} />
         </label>
         <label class="field">
           <span>API key</span>
-          <input type="password" value={token} autoComplete="new-password" placeholder="Leave empty to keep the stored key"
-            onInput={(event) => setToken((event.target as HTMLInputElement).value)} />
+          <input type="password" value={setting.value.token} autoComplete="new-password" placeholder="Leave empty to keep the stored key"
+            onInput={field('token')} />
         </label>
         <p class="hint">Changing the endpoint needs the key again. The key is kept in the system key store.</p>
         <div class="row">
           <button type="submit" class="primary">Save</button>
           <button type="button" class="quiet" onClick={removeKey}>Remove stored key</button>
         </div>
-        <Notice error={note.error} message={note.message} />
+        <Notice error={setting.note.error} message={setting.note.message} />
       </form>
     </Section>
   );
 }
 
-function WebSearchSection({ bridge, active }: Pick<Props, 'bridge' | 'active'>) {
-  const [engine, setEngine] = useState<string>('Google');
-  const [showInstant, setShowInstant] = useState(false);
-  const [note, setNote] = useState<Note>({});
-  const take = (value: unknown) => {
-    const settings = (value ?? {}) as { engine?: unknown; showInstant?: unknown };
-    if (typeof settings.engine === 'string') setEngine(settings.engine);
-    if (typeof settings.showInstant === 'boolean') setShowInstant(settings.showInstant);
-  };
-  useEffect(() => {
-    if (active) void bridge.send('search.web.read').then((reply) => (reply.ok ? take(reply.webSearch) : setNote({ error: reply.error })));
-  }, [active]);
+interface WebSearch {
+  engine: string;
+  showInstant: boolean;
+}
 
-  const save = async (next: { engine: string; showInstant: boolean }) => {
-    const reply = await bridge.send('search.web.save', next);
-    if (!reply.ok) return setNote({ error: reply.error });
-    take(reply.webSearch);
-    setNote({});
+function WebSearchSection({ bridge, active }: Pick<Props, 'bridge' | 'active'>) {
+  const take = (fields: Record<string, unknown>): WebSearch => {
+    const settings = (fields.webSearch ?? {}) as Record<string, unknown>;
+    return {
+      engine: typeof settings.engine === 'string' ? settings.engine : 'Google',
+      showInstant: settings.showInstant === true,
+    };
   };
+  const setting = useSetting<WebSearch>({
+    stored: { engine: 'Google', showInstant: false },
+    read: async () => outcome(await bridge.send('search.web.read'), take),
+    readWhen: active,
+    save: async (next) => outcome(await bridge.send('search.web.save', { ...next }), take),
+  });
+  const { engine, showInstant } = setting.value;
 
   return (
     <Section title="Launcher web search">
       <div class="row">
         <label class="field inline">
           <span>Search engine</span>
-          <select value={engine} onChange={(event) => save({ engine: (event.target as HTMLSelectElement).value, showInstant })}>
+          <select value={engine} onChange={(event) => setting.save({ engine: (event.target as HTMLSelectElement).value, showInstant })}>
             {engines.map((name) => <option key={name} value={name}>{name}</option>)}
           </select>
         </label>
         <label class="check">
-          <input type="checkbox" checked={showInstant} onChange={(event) => save({ engine, showInstant: (event.target as HTMLInputElement).checked })} />
+          <input type="checkbox" checked={showInstant} onChange={(event) => setting.save({ engine, showInstant: (event.target as HTMLInputElement).checked })} />
           <span>Offer a web search row in the launcher</span>
         </label>
       </div>
-      <Notice error={note.error} />
+      <Notice error={setting.note.error} />
     </Section>
   );
 }
 
 function StartupSection({ bridge, active }: Pick<Props, 'bridge' | 'active'>) {
   // Unknown until read: the switch stays off and disabled rather than guessing.
-  const [on, setOn] = useState<boolean | null>(null);
-  const [busy, setBusy] = useState(false);
-  const [note, setNote] = useState<Note>({});
-  const take = (value: unknown) => {
-    if (typeof value === 'boolean') setOn(value);
-  };
-  useEffect(() => {
-    if (active) void bridge.send('autostart.read').then((reply) => (reply.ok ? take(reply.startAtLogin) : setNote({ error: reply.error })));
-  }, [active]);
-
-  const change = async (next: boolean) => {
-    setBusy(true);
-    const reply = await bridge.send('autostart.save', { startAtLogin: next });
-    setBusy(false);
-    // A refused change leaves the switch where the file still is.
-    if (!reply.ok) return setNote({ error: reply.error });
-    take(reply.startAtLogin);
-    setNote({});
-  };
+  const take = (fields: Record<string, unknown>) => (typeof fields.startAtLogin === 'boolean' ? fields.startAtLogin : null);
+  const setting = useSetting<boolean | null>({
+    stored: null,
+    read: async () => outcome(await bridge.send('autostart.read'), take),
+    readWhen: active,
+    save: async (next) => outcome(await bridge.send('autostart.save', { startAtLogin: next }), take),
+  });
+  const on = setting.value;
 
   return (
     <Section title="Start-up">
       <label class="check">
-        <input type="checkbox" role="switch" checked={on === true} aria-checked={on === true} disabled={on === null || busy}
+        <input type="checkbox" role="switch" checked={on === true} aria-checked={on === true} disabled={on === null || setting.busy}
           onChange={(event) => {
+            // A refused change leaves the switch where the file still is.
             const input = event.target as HTMLInputElement;
             const next = input.checked;
             input.checked = on === true;
-            void change(next);
+            void setting.save(next);
           }} />
         <span>Start Quorvel at login</span>
       </label>
-      <Notice error={note.error} />
+      <Notice error={setting.note.error} />
     </Section>
   );
 }
 
 function FoldersSection({ bridge, active }: Pick<Props, 'bridge' | 'active'>) {
-  const [folders, setFolders] = useState<string[]>([]);
-  const [dirty, setDirty] = useState(false);
-  const [note, setNote] = useState<Note>({});
-  const take = (value: unknown) => setFolders(Array.isArray(value) ? value.filter((f): f is string => typeof f === 'string') : []);
-  useEffect(() => {
-    if (active && !dirty) void bridge.send('search.scope.read').then((reply) => (reply.ok ? take(reply.folders) : setNote({ error: reply.error })));
-  }, [active]);
+  const take = (fields: Record<string, unknown>) =>
+    Array.isArray(fields.folders) ? fields.folders.filter((f): f is string => typeof f === 'string') : [];
+  const setting = useSetting<string[]>({
+    stored: [],
+    read: async () => outcome(await bridge.send('search.scope.read'), take),
+    readWhen: active,
+    save: async (folders) => outcome(await bridge.send('search.scope.save', { folders }), take),
+    savedMessage: 'Search folders saved.',
+  });
+  const folders = setting.value;
 
-  const change = (next: string[]) => {
-    setFolders(next);
-    setDirty(true);
-    setNote({});
-  };
   const choose = async () => {
     const reply = await bridge.send('search.scope.choose');
-    if (!reply.ok) return setNote({ error: reply.error });
+    if (!reply.ok) return setting.show({ error: reply.error });
     if (reply.cancelled === true || !Array.isArray(reply.folders)) return;
-    change([...folders, ...reply.folders.filter((f): f is string => typeof f === 'string' && !folders.includes(f))]);
-  };
-  const save = async () => {
-    const reply = await bridge.send('search.scope.save', { folders });
-    if (!reply.ok) return setNote({ error: reply.error });
-    take(reply.folders);
-    setDirty(false);
-    setNote({ message: 'Search folders saved.' });
+    setting.edit([...folders, ...reply.folders.filter((f): f is string => typeof f === 'string' && !folders.includes(f))]);
   };
 
   return (
@@ -218,15 +199,15 @@ function FoldersSection({ bridge, active }: Pick<Props, 'bridge' | 'active'>) {
         {folders.map((folder) => (
           <li key={folder} class="list-item">
             <span class="path">{folder}</span>
-            <button type="button" class="quiet" aria-label={`Remove ${folder}`} onClick={() => change(folders.filter((f) => f !== folder))}>Remove</button>
+            <button type="button" class="quiet" aria-label={`Remove ${folder}`} onClick={() => setting.edit(folders.filter((f) => f !== folder))}>Remove</button>
           </li>
         ))}
       </ul>
       <div class="row">
         <button type="button" onClick={choose}>Add folders…</button>
-        <button type="button" class="primary" onClick={save} disabled={!dirty}>Save folders</button>
+        <button type="button" class="primary" onClick={() => setting.save()} disabled={!setting.changed}>Save folders</button>
       </div>
-      <Notice error={note.error} message={note.message} />
+      <Notice error={setting.note.error} message={setting.note.message} />
     </Section>
   );
 }

@@ -35,11 +35,26 @@ export function textOn(hex: string): string {
   return luminance > 0.179 ? '#111111' : '#ffffff';
 }
 
-export function applyTheme(root: HTMLElement, mode: Mode, paletteId: string, systemDark: boolean): void {
-  const dark = isDark(mode, systemDark);
-  const accent = paletteById(paletteId)[dark ? 'dark' : 'light'];
+// The accent under the pointer: a step away from the text drawn on it, so the text reads better still.
+export function accentHover(hex: string): string {
+  if (!/^#[0-9a-f]{6}$/i.test(hex)) return hex;
+  const away = textOn(hex) === '#ffffff' ? 0 : 255;
+  const value = parseInt(hex.slice(1), 16);
+  const mixed = [16, 8, 0].map((shift) => Math.round(((value >> shift) & 0xff) * 0.86 + away * 0.14));
+  return `#${mixed.map((c) => c.toString(16).padStart(2, '0')).join('')}`;
+}
+
+// The one theme marking of every front end: data-theme on the document element, the accent and the
+// text colour drawn on it.
+export function markTheme(root: HTMLElement, dark: boolean, accent: string): void {
   root.dataset.theme = dark ? 'dark' : 'light';
   root.style.setProperty('--accent', accent);
   root.style.setProperty('--on-accent', textOn(accent));
+  root.style.setProperty('--accent-hover', accentHover(accent));
   root.style.colorScheme = dark ? 'dark' : 'light';
+}
+
+export function applyTheme(root: HTMLElement, mode: Mode, paletteId: string, systemDark: boolean): void {
+  const dark = isDark(mode, systemDark);
+  markTheme(root, dark, paletteById(paletteId)[dark ? 'dark' : 'light']);
 }
