@@ -38,6 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   bridge.scheduler.runPosted();
   for (auto& choose : bridge.owner->folderChoosers) choose(std::nullopt);
   bridge.owner->folderChoosers.clear();
+  for (auto& open : bridge.owner->linkOpenings) open(false);
+  bridge.owner->linkOpenings.clear();
   bridge.scheduler.runPosted();
   bridge.timeline.clear();
   bridge.owner->calls.clear();

@@ -14,6 +14,11 @@ cleanup() {
 trap cleanup EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 
+# Debian's package checker, as a maintainer runs it: any error or warning fails. An override needs its
+# reason written beside it in the package's own override file.
+lintian --fail-on error,warning "$deb" || fail "lintian reports the errors and warnings above"
+version=$(dpkg-deb -f "$deb" Version)
+
 DEBIAN_FRONTEND=noninteractive apt-get install -y -q "$deb" >"$work/apt.log" 2>&1 || { cat "$work/apt.log"; fail "apt install"; }
 installed=1
 dpkg-query -L quorvel >"$work/files"
@@ -26,6 +31,8 @@ for file in /usr/lib/quorvel/bin/quorvel /usr/lib/quorvel/lib/quorvel-web-window
   [ -e "$file" ] || fail "not installed: $file"
 done
 [ "$(readlink /usr/bin/quorvel)" = ../lib/quorvel/bin/quorvel ] || fail "/usr/bin/quorvel is not the link"
+zcat /usr/share/doc/quorvel/changelog.gz | head -n 1 | grep -q "^quorvel ($version) " ||
+  fail "the changelog's latest entry is not version $version"
 # The dictation model table's files on the system data path, where the program looks after the user's
 # own folder: found by every user without a step of their own.
 while read -r source name; do

@@ -10,8 +10,7 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "tests" / "e2e"))
 from panel_e2e import wait_for  # noqa: E402
-from workspace_e2e import arguments  # noqa: E402
-from workspace_page_e2e import PageRun  # noqa: E402
+from workspace_page_e2e import PageRun, measurement_main  # noqa: E402
 
 DRIVER = Path(__file__).with_name("conversation_render.js")
 
@@ -33,13 +32,5 @@ class RenderRun(PageRun):
               f"answers shown: {results[-1]['shown']}")
 
 
-def main():
-    parser = arguments()
-    parser.add_argument("--artifacts", default="test-artifacts")
-    options = parser.parse_args()
-    options.measure = True
-    sys.exit(RenderRun(options).run())
-
-
 if __name__ == "__main__":
-    main()
+    measurement_main(RenderRun)

@@ -4,11 +4,11 @@
 #include <glib.h>
 
 #include <csignal>
-#include <iterator>
 #include <variant>
 #include <vector>
 
 #include "assistant/ai_service.h"
+#include "assistant/chat_conversation.h"
 #include "assistant/secret_store_libsecret.h"
 #include "core/glib_scheduler.h"
 #include "core/text.h"
@@ -23,6 +23,18 @@ GLogWriterOutput toJournal(GLogLevelFlags level, const GLogField* fields, gsize 
   }
   g_log_writer_journald(level, fields, count, nullptr);
   return G_LOG_WRITER_HANDLED;
+}
+
+// Far more than the 20,000 characters a turn takes; the rest of a longer input is never read.
+constexpr std::size_t maximumInputBytes = 1 << 20;
+
+// Everything on `in`, or nothing when it holds more than maximumInputBytes.
+std::optional<std::string> readInput(std::istream& in) {
+  std::string bytes(maximumInputBytes + 1, '\0');
+  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (static_cast<std::size_t>(in.gcount()) > maximumInputBytes) return std::nullopt;
+  bytes.resize(static_cast<std::size_t>(in.gcount()));
+  return bytes;
 }
 
 gboolean cancelTurn(gpointer data) {
@@ -53,14 +65,18 @@ int askStatusFor(const AIFailure& failure) {
 
 int runAsk(AIQuickAction action, const std::optional<std::string>& text, std::istream& in, std::ostream& out,
            std::ostream& err) {
-  const std::string source = text ? *text : std::string(std::istreambuf_iterator<char>(in), {});
-  if (!text::isValidUtf8(source)) {
-    err << "quorvel: the text to ask about is not UTF-8\n";
+  const auto refuse = [&err](std::string_view line) {
+    err << "quorvel: " << line << '\n';
     return askStatus::badInput;
-  }
-  if (text::trimmed(source).empty()) {
-    err << "quorvel: --ask needs text, as an argument or on standard input\n";
-    return askStatus::badInput;
+  };
+  const auto read = text ? text : readInput(in);
+  if (!read) return refuse(AIFailure::tooLong().message());
+  const std::string& source = *read;
+  if (!text::isValidUtf8(source)) return refuse("the text to ask about is not UTF-8");
+  if (text::trimmed(source).empty()) return refuse("--ask needs text, as an argument or on standard input");
+  // Said before the conversation's own limits, which would call a long text a full conversation.
+  if (text::characterCount(source) > ChatConversation::maximumSourceCharacters) {
+    return refuse(AIFailure::tooLong().message());
   }
 
   g_log_set_writer_func(toJournal, nullptr, nullptr);

@@ -20,15 +20,18 @@ AIService::AIService(Scheduler& scheduler, std::shared_ptr<SecretStore> secrets,
       keyReader_(std::move(keyReader)),
       secrets_(std::move(secrets)) {
   files::removeStaleTemporaries(file_);
-  auto read = files::read(file_);
+  auto read = files::readStore(file_);
   if (read.status == files::ReadStatus::missing) return;
   auto decoded = read.status == files::ReadStatus::ok ? decodeAISettings(read.bytes) : std::nullopt;
   if (decoded) {
     settings_ = std::move(*decoded);
-  } else {
-    // Left untouched on disk, and never overwritten during this run.
-    damaged_ = true;
+    return;
   }
+  damaged_ = true;
+  const std::string_view reason =
+      read.status == files::ReadStatus::ok ? "it is not valid AI settings" : files::failureReason(read.status);
+  logLine("AI settings " + file_ + " cannot be loaded (" + std::string(reason) +
+          "); it is left as it is and not saved over in this run");
 }
 
 AIService::~AIService() {
@@ -53,7 +56,21 @@ void AIService::save(const AISettings& settings, const std::optional<std::string
     }
   }
   if (auto error = files::writeAtomically(file_, encodeAISettings(settings))) throw SettingsFileError(*error);
+  adopt(settings);
+}
+
+void AIService::reload() {
+  auto read = files::read(file_);
+  auto decoded = read.status == files::ReadStatus::ok ? decodeAISettings(read.bytes) : std::nullopt;
+  if (!decoded) return;
+  damaged_ = false;
+  adopt(*decoded);
+}
+
+void AIService::adopt(const AISettings& settings) {
+  if (settings_ == settings) return;
   settings_ = settings;
+  if (settingsChanged) settingsChanged();
 }
 
 void AIService::removeKey() {

@@ -53,6 +53,11 @@ class AIService {
 
   const std::string& file() const { return file_; }
   const AISettings& settings() const { return settings_; }
+  // Called after a save or a reload changes the settings in force.
+  std::function<void()> settingsChanged;
+  // Reads the file again after a change made outside. A missing or unreadable file leaves the settings
+  // in force; a readable one also lifts the damage found at construction.
+  void reload();
   // The settings file existed at construction but could not be read; saving is refused for the run.
   bool damaged() const { return damaged_; }
   const std::string& secretService() const { return secretService_; }
@@ -94,6 +99,8 @@ class AIService {
     ChatCompletion completion;
   };
 
+  // Takes the settings and tells of the change.
+  void adopt(const AISettings& settings);
   KeySource keySource() const { return {secrets_, secretService_, keyReader_}; }
   // The body of a turn, off the main loop: blocks until the exchange has ended.
   static ChatOutcome runTurn(const std::vector<ChatMessage>& messages, const AISettings& settings, HttpLimits limits,

@@ -26,7 +26,7 @@ namespace quorvel {
 RegionCaptureFailure RegionCaptureFailure::of(Kind kind) {
   switch (kind) {
     case Kind::permission:
-      return {kind, "Allow screen recording for Quorvel in System Settings → Privacy & Security, then try again."};
+      return {kind, "Allow screen recording for Quorvel in your system’s privacy settings, then try again."};
     case Kind::capture:
       return {kind, "Could not capture the selected region. Try again."};
     case Kind::busy:

@@ -25,6 +25,11 @@ struct PageEnvelope {
   nlohmann::json value = nlohmann::json::object();
 };
 
+// Reads the envelope a frame's bridge script stamped ({"mainFrame", "address", "body"}) from the JSON
+// text the web view gives for it; absent when it is not one. A lone UTF-16 surrogate in a string (half
+// of a deleted emoji) becomes U+FFFD, as a page's text would be shown.
+std::optional<PageMessage> readStampedMessage(std::string_view json, const void* view);
+
 // The transport's checks, in order: main frame, the bridge's own view (two absent views match),
 // the page's own address ("about:blank" for a page loaded as markup), a non-empty object body with a
 // string "action", a living owner. Absent when any fails; the caller then refuses the message.

@@ -56,7 +56,7 @@ ReadResult read(const std::filesystem::path& path, std::size_t maximumBytes) {
   if (fd.get() < 0) return {errno == ENOENT || errno == ENOTDIR ? ReadStatus::missing : ReadStatus::failed, {}};
   struct stat status {};
   if (::fstat(fd.get(), &status) != 0 || !S_ISREG(status.st_mode)) return {ReadStatus::failed, {}};
-  if (static_cast<std::uintmax_t>(status.st_size) > maximumBytes) return {ReadStatus::failed, {}};
+  if (static_cast<std::uintmax_t>(status.st_size) > maximumBytes) return {ReadStatus::tooLarge, {}};
 
   std::string bytes;
   bytes.reserve(static_cast<std::size_t>(status.st_size));
@@ -67,10 +67,21 @@ ReadResult read(const std::filesystem::path& path, std::size_t maximumBytes) {
     if (got < 0) return {ReadStatus::failed, {}};
     if (got == 0) break;
     // The file may grow while it is read.
-    if (static_cast<std::size_t>(got) > maximumBytes - bytes.size()) return {ReadStatus::failed, {}};
+    if (static_cast<std::size_t>(got) > maximumBytes - bytes.size()) return {ReadStatus::tooLarge, {}};
     bytes.append(buffer, static_cast<std::size_t>(got));
   }
   return {ReadStatus::ok, std::move(bytes)};
+}
+
+std::string_view failureReason(ReadStatus status) {
+  static_assert(maximumStoreBytes == 1 << 20, "the reason names the limit");
+  switch (status) {
+    case ReadStatus::ok: return "it was read";
+    case ReadStatus::missing: return "it does not exist";
+    case ReadStatus::tooLarge: return "it is larger than 1 MiB";
+    case ReadStatus::failed: break;
+  }
+  return "it cannot be read";
 }
 
 void removeStaleTemporaries(const std::filesystem::path& path) {

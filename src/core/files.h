@@ -9,7 +9,11 @@
 
 namespace quorvel::files {
 
-enum class ReadStatus { ok, missing, failed };
+enum class ReadStatus { ok, missing, tooLarge, failed };
+
+// The settings, profile and palette files are a few kilobytes. One far larger is not theirs: it is
+// refused unread, since parsing it would hold several times its size in memory.
+inline constexpr std::size_t maximumStoreBytes = 1 << 20;
 
 struct ReadResult {
   ReadStatus status = ReadStatus::missing;
@@ -17,8 +21,14 @@ struct ReadResult {
 };
 
 // Reads a whole regular file. Anything else at the path (a folder, a FIFO, a device) fails at once
-// without blocking, as does a file of more than `maximumBytes`.
+// without blocking; a file of more than `maximumBytes` is tooLarge, found by its size before any read.
 ReadResult read(const std::filesystem::path& path, std::size_t maximumBytes = std::numeric_limits<std::size_t>::max());
+
+// Reads a store's file, at most maximumStoreBytes.
+inline ReadResult readStore(const std::filesystem::path& path) { return read(path, maximumStoreBytes); }
+
+// Why a file was not read, for a store's log line: "it is larger than 1 MiB", "it cannot be read".
+std::string_view failureReason(ReadStatus status);
 
 // Writes a temporary file beside the target, flushes it and renames it over the target, so readers
 // see the old file or the new one, never a mix; then flushes the folder so the new name survives a

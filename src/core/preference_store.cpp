@@ -67,19 +67,50 @@ PreferenceStore::PreferenceStore(std::string name, std::string file)
   load();
 }
 
+std::optional<nlohmann::json> PreferenceStore::readFile(std::string& failure) const {
+  auto result = files::readStore(file_);
+  if (result.status == files::ReadStatus::missing) return std::nullopt;
+  if (result.status != files::ReadStatus::ok) {
+    failure = files::failureReason(result.status);
+    return std::nullopt;
+  }
+  auto parsed = json_limits::parse(result.bytes);
+  if (!parsed || !parsed->is_object()) {
+    failure = "it is not a JSON object";
+    return std::nullopt;
+  }
+  return parsed;
+}
+
 void PreferenceStore::load() {
   files::removeStaleTemporaries(file_);
-  auto result = files::read(file_);
-  if (result.status == files::ReadStatus::missing) return;
-  if (result.status == files::ReadStatus::ok) {
-    auto parsed = json_limits::parse(result.bytes);
-    if (parsed && parsed->is_object()) {
-      values_ = std::move(*parsed);
-      return;
-    }
+  std::string failure;
+  if (auto values = readFile(failure)) {
+    values_ = std::move(*values);
+    return;
   }
+  if (failure.empty()) return;
   damaged_ = true;
-  logLine("preferences " + file_ + " cannot be read; changes stay in memory for this run");
+  logLine("preferences " + file_ + " cannot be read (" + failure +
+          "); it is left as it is and changes stay in memory for this run");
+}
+
+void PreferenceStore::reload() {
+  std::string failure;
+  auto values = readFile(failure);
+  if (!values) return;
+  // The file is readable again: it is the truth, and later changes may be written to it.
+  damaged_ = false;
+  std::vector<std::string> changed;
+  for (const auto& [key, value] : values->items()) {
+    auto it = values_.find(key);
+    if (it == values_.end() || *it != value) changed.push_back(key);
+  }
+  for (const auto& [key, value] : values_.items()) {
+    if (!values->contains(key)) changed.push_back(key);
+  }
+  values_ = std::move(*values);
+  for (const auto& key : changed) notify(key);
 }
 
 std::optional<std::string> PreferenceStore::string(const std::string& key) const {

@@ -55,7 +55,11 @@ class PreferenceStore {
   // Stores and saves the value; observers of the key hear of it when it differs from the stored one.
   void set(const std::string& key, nlohmann::json value);
 
-  // Calls `changed` on the scheduler's loop after each set that changes the key's value.
+  // Reads the file again after a change made outside; observers of each key whose value it changed
+  // hear of it. A file that is missing or cannot be read leaves the values as they are.
+  void reload();
+
+  // Calls `changed` on the scheduler's loop after each set or reload that changes the key's value.
   [[nodiscard]] PreferenceObservation observe(const std::string& key, Scheduler& scheduler,
                                               std::function<void()> changed);
 
@@ -64,6 +68,8 @@ class PreferenceStore {
 
  private:
   void load();
+  // The file's object, absent when it is missing or cannot be read; then `failure` says why, empty when missing.
+  std::optional<nlohmann::json> readFile(std::string& failure) const;
   void notify(const std::string& key);
 
   std::string name_;

@@ -53,6 +53,32 @@ void setSnippets(PreferenceStore& store, const nlohmann::json& snippets) {
   store.set(preference_keys::snippets, snippets);
 }
 
+std::optional<std::size_t> clipboardHistoryLimit(const PreferenceStore& store) {
+  auto value = store.object(preference_keys::clipboardHistoryLimit);
+  if (!value || !value->is_number_integer() || value->get<std::int64_t>() < 1) return std::nullopt;
+  return value->get<std::size_t>();
+}
+
+void setClipboardHistoryLimit(PreferenceStore& store, std::size_t limit) {
+  store.set(preference_keys::clipboardHistoryLimit, limit);
+}
+
+bool clipboardHistoryPaused(const PreferenceStore& store) {
+  return store.boolean(preference_keys::clipboardHistoryPaused);
+}
+
+void setClipboardHistoryPaused(PreferenceStore& store, bool paused) {
+  store.set(preference_keys::clipboardHistoryPaused, paused);
+}
+
+bool clipboardHistorySessionOnly(const PreferenceStore& store) {
+  return store.boolean(preference_keys::clipboardHistorySessionOnly);
+}
+
+void setClipboardHistorySessionOnly(PreferenceStore& store, bool sessionOnly) {
+  store.set(preference_keys::clipboardHistorySessionOnly, sessionOnly);
+}
+
 std::string speechLanguage(const PreferenceStore& store) {
   return store.string(preference_keys::speechLanguage).value_or("en-US");
 }

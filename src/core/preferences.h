@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -35,6 +36,15 @@ std::optional<std::string> launcherWebEngine(const PreferenceStore& store);
 
 nlohmann::json snippets(const PreferenceStore& store);
 void setSnippets(PreferenceStore& store, const nlohmann::json& snippets);
+
+// The clipboard history: how many entries it keeps (absent until chosen), whether recording is
+// paused, and whether it is kept for this session only.
+std::optional<std::size_t> clipboardHistoryLimit(const PreferenceStore& store);
+void setClipboardHistoryLimit(PreferenceStore& store, std::size_t limit);
+bool clipboardHistoryPaused(const PreferenceStore& store);
+void setClipboardHistoryPaused(PreferenceStore& store, bool paused);
+bool clipboardHistorySessionOnly(const PreferenceStore& store);
+void setClipboardHistorySessionOnly(PreferenceStore& store, bool sessionOnly);
 
 std::string speechLanguage(const PreferenceStore& store);
 void setSpeechLanguage(PreferenceStore& store, const std::string& language);

@@ -7,17 +7,12 @@
 
 #include "core/files.h"
 #include "core/json_limits.h"
+#include "core/log.h"
 #include "core/paths.h"
 #include "core/preference_handles.h"
 #include "core/preferences.h"
 
 namespace quorvel {
-namespace {
-
-// A palette file is a few hundred bytes; anything far larger is not one.
-constexpr std::size_t maximumFileBytes = 1 << 20;
-
-}  // namespace
 
 std::vector<NativePalette> NativePalette::builtIn() {
   return {{"Halvane Violet", "Violet", "#a99aff", "#6650bd"}};
@@ -42,11 +37,14 @@ std::optional<std::vector<NativePalette>> NativePalette::decode(std::string_view
 }
 
 std::vector<NativePalette> NativePalette::load(const std::string& file) {
-  const auto read = files::read(file, maximumFileBytes);
-  if (read.status != files::ReadStatus::ok) return builtIn();
-  auto palettes = decode(read.bytes);
-  if (!palettes || palettes->empty()) return builtIn();
-  return std::move(*palettes);
+  const auto read = files::readStore(file);
+  std::optional<std::vector<NativePalette>> palettes;
+  if (read.status == files::ReadStatus::ok) palettes = decode(read.bytes);
+  if (palettes && !palettes->empty()) return std::move(*palettes);
+  const std::string_view reason =
+      read.status == files::ReadStatus::ok ? "it holds no valid palette" : files::failureReason(read.status);
+  logLine("palettes " + file + " cannot be used (" + std::string(reason) + "); the built-in palette is used");
+  return builtIn();
 }
 
 const std::vector<NativePalette>& NativePalette::all() {

@@ -14,6 +14,8 @@ constexpr char productName[] = "Quorvel";
 constexpr char chooseTitle[] = "Choose a keyboard";
 constexpr char noneTitle[] = "No supported keyboard found";
 constexpr char chooseText[] = "Connecting only reads settings. Changes are written when you click Save to keyboard.";
+constexpr char noneText[] = "Plug in the keyboard, then click Connect again.";
+constexpr char ruleText[] = " If it is plugged in, let Quorvel use it by installing its access rule:\n\n";
 
 // Exactly 63 integers of 0-255, or absent.
 std::optional<std::vector<std::uint8_t>> payloadBytes(const json& bytes) {
@@ -71,7 +73,11 @@ void KeyboardBridge::receive(const PageMessage& message, PageReply reply) {
 void KeyboardBridge::select(const PageReply& reply) {
   if (selected_) return reply.answer(keyboardDescription());
   auto offered = devices_->devices();
-  DeviceChoice choice{offered.empty() ? noneTitle : chooseTitle, chooseText, {}};
+  DeviceChoice choice{chooseTitle, chooseText, {}};
+  if (offered.empty()) {
+    const auto command = accessRuleCommand ? accessRuleCommand() : std::nullopt;
+    choice = {noneTitle, command ? noneText + (ruleText + *command) : noneText, {}};
+  }
   for (const auto& device : offered) choice.buttons.push_back(device.product.value_or(productName));
   if (!chooser_) return reply.answer(nullptr);
   // A choice that outlives the bridge is still answered, without touching it.

@@ -66,6 +66,10 @@ class KeyboardBridge {
   // Closes and forgets the selected keyboard.
   void close();
 
+  // Where the keyboard's access rule is not installed, the command that installs it: the dialog for a
+  // missing keyboard gives it.
+  std::function<std::optional<std::string>()> accessRuleCommand;
+
   bool opened() const { return opened_; }
   bool hasSelection() const { return selected_.has_value(); }
   const ProfileStore& store() const { return store_; }

@@ -22,8 +22,9 @@ ProfileStore::ProfileStore(std::string file) : file_(std::move(file)) { load(); 
 
 void ProfileStore::load() {
   files::removeStaleTemporaries(file_);
-  auto read = files::read(file_);
+  auto read = files::readStore(file_);
   if (read.status == files::ReadStatus::missing) return;
+  std::string_view reason = files::failureReason(read.status);
   if (read.status == files::ReadStatus::ok) {
     if (auto parsed = json_limits::parse(read.bytes)) {
       auto decoded = KeyboardProfiles::fromJSON(*parsed);
@@ -32,9 +33,11 @@ void ProfileStore::load() {
         return;
       }
     }
+    reason = "it is not a valid profile document";
   }
   loadError_ = true;
-  logLine("keyboard profiles " + file_ + " cannot be loaded; it is left as it is and not saved over in this run");
+  logLine("keyboard profiles " + file_ + " cannot be loaded (" + std::string(reason) +
+          "); it is left as it is and not saved over in this run");
 }
 
 std::optional<ProfileStore::SaveError> ProfileStore::save(const KeyboardProfiles& profiles, std::int64_t revision) {

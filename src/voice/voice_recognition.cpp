@@ -17,8 +17,12 @@ constexpr char speechNotGranted[] =
 constexpr char speechDenied[] = "Allow Quorvel to use speech recognition in your system’s privacy settings.";
 constexpr char speechRestricted[] = "Speech recognition is restricted. Contact your device administrator.";
 constexpr char speechUnknown[] = "Could not determine speech permission. Check privacy settings.";
-constexpr char languageUnavailable[] =
-    "Speech recognition is unavailable for this language. Check your connection and system speech services.";
+// Recognition runs on this computer, so a missing language is a missing model: say which, and how to get it.
+constexpr char chineseModelMissing[] =
+    "The Chinese speech model is not installed. Add a PocketSphinx zh-cn model to /usr/share/pocketsphinx/model, "
+    "or choose English.";
+constexpr char englishModelMissing[] =
+    "The English speech model is not installed. Install the pocketsphinx-en-us package, then try again.";
 constexpr char noAudioInput[] = "No audio input available. Connect a microphone and check Sound settings.";
 
 }  // namespace
@@ -110,7 +114,9 @@ void VoiceRecognition::beginCapture(const std::string& id) {
   if (recordingID_ != id) return;
   preferences::setSpeechLanguage(*preferences_, language);
   auto recognizer = makeRecognizer_ ? makeRecognizer_(language) : nullptr;
-  if (!recognizer || !recognizer->available()) return fail(languageUnavailable, id);
+  if (!recognizer || !recognizer->available()) {
+    return fail(language == "zh-CN" ? chineseModelMissing : englishModelMissing, id);
+  }
   capture_ = std::make_unique<VoiceCaptureSession>(makeAudioInput_ ? makeAudioInput_() : nullptr);
   recognizer_ = recognizer;
   recordingPrefix_ = text;

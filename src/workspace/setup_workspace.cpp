@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/paths.h"
+#include "core/preference_keys.h"
 #include "core/preferences.h"
 
 namespace quorvel {
@@ -78,13 +79,22 @@ void SetupWorkspace::finish(const std::function<void()>& then) {
 
 void SetupWorkspace::configure() {
   if (!loaded_) return;
-  const nlohmann::ordered_json config = {
+  nlohmann::ordered_json config = {
       {"shortcut", shortcutAvailable_},
       {"mode", preferences::appearance(preferences_)},
       {"palette", NativePalette::selected(preferences_, palettes_).id},
       {"language", preferences::speechLanguage(preferences_)},
   };
+  auto missing = nlohmann::ordered_json::array();
+  for (const char* language : {"en-US", "zh-CN"})
+    if (speechModelInstalled && !speechModelInstalled(language)) missing.push_back(language);
+  if (!missing.empty()) config["missingModels"] = std::move(missing);
   run("window.setupConfig(" + config.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + ")");
+}
+
+void SetupWorkspace::followPreferences(Scheduler& scheduler) {
+  watch_ = std::make_unique<PreferenceWatch>(scheduler, [this] { configure(); });
+  watch_->watch(preferences_, {preference_keys::appearance, preference_keys::palette, preference_keys::speechLanguage});
 }
 
 void SetupWorkspace::reportDesktopShortcut(const std::string& result) {

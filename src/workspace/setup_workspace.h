@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "bridge/page_message.h"
+#include "core/preference_watch.h"
 #include "desktop/native_palette.h"
 #include "workspace/setup_progress.h"
 #include "workspace/workspace_owner.h"
@@ -35,6 +36,8 @@ class SetupWorkspace {
   // one Quorvel can add, and adding it with the user's consent ("added", "present" or "failed").
   std::function<bool()> desktopShortcutAvailable;
   std::function<std::string()> addDesktopShortcut;
+  // Whether the speech model of a language ("en-US", "zh-CN") is installed: the guide marks those without.
+  std::function<bool(const std::string&)> speechModelInstalled;
 
   // The page's view; borrowed, and set before it can send anything.
   void setPage(WorkspacePage* page) { page_ = page; }
@@ -46,6 +49,9 @@ class SetupWorkspace {
   bool mayLoad(const std::string& address) const;
 
   void configure();
+  // Sends the configuration again whenever the appearance, palette or speech language changes, from
+  // whichever window or file the change comes.
+  void followPreferences(Scheduler& scheduler);
   void shortcutPressed();
   void advance();
   void goBack();
@@ -66,6 +72,7 @@ class SetupWorkspace {
   const std::vector<NativePalette>& palettes_;
   std::string pageAddress_;
   WorkspacePage* page_ = nullptr;
+  std::unique_ptr<PreferenceWatch> watch_;
   int step_ = 0;
   bool loaded_ = false;
   bool pendingShortcut_ = false;

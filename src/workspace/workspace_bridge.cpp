@@ -92,8 +92,10 @@ void WorkspaceBridge::dispatch(WorkspaceOwner& owner, WorkspaceAction action, co
       return;
     }
     case WorkspaceAction::cancel:
-      cancel();
-      return reply.ok();
+      // Answered first: cancelling a capture answers the capture at once, and the page hears the
+      // cancel's own reply before that one.
+      reply.ok();
+      return cancel();
     case WorkspaceAction::route: {
       const auto& route = value.contains("route") ? value["route"] : json();
       static const std::vector<std::string> routes{"assistant", "clipboard", "voice", "devices", "settings"};
@@ -101,7 +103,7 @@ void WorkspaceBridge::dispatch(WorkspaceOwner& owner, WorkspaceAction action, co
         return reply.fail(message_arguments::invalid());
       }
       route_ = route.get<std::string>();
-      owner.setDeviceEditorVisible(route_ == "devices");
+      owner.showPage(route_);
       return reply.ok();
     }
     case WorkspaceAction::speechStart:
@@ -126,6 +128,13 @@ void WorkspaceBridge::navigate(const std::string& route, const std::optional<std
   if (draft) event["draft"] = *draft;
   if (action) event["action"] = *action;
   emit(std::move(event));
+}
+
+void WorkspaceBridge::sendSettings() {
+  auto owner = owner_.lock();
+  if (!owner || !loaded()) return;
+  const WorkspaceMessageContext context{*owner, ai_, workspacePreferences_, requestPending()};
+  emit({{"type", "settings"}, {"state", workspaceCurrentSettings(context)}});
 }
 
 void WorkspaceBridge::cancel() {

@@ -58,6 +58,9 @@ class WorkspaceBridge {
   // {"type": "navigate", "route": route, "draft"?, "action"?}.
   void navigate(const std::string& route, const std::optional<std::string>& draft = std::nullopt,
                 const std::optional<std::string>& action = std::nullopt);
+  // {"type": "settings", "state": the values the page shows}, after a change made anywhere. Not queued:
+  // a page that has not started yet reads them all with "bootstrap".
+  void sendSettings();
   // Cancels the running request (it answers "Cancelled. Your draft was kept." itself) and any open
   // screen selection.
   void cancel();

@@ -28,4 +28,16 @@ nlohmann::json workspaceStartupState(const WorkspaceMessageContext& context) {
           {"speech", "system"}};
 }
 
+nlohmann::json workspaceCurrentSettings(const WorkspaceMessageContext& context) {
+  auto state = workspaceStartupState(context);
+  state["webSearch"] = webSearchState(context.owner.webPreferences());
+  state["folders"] = preferences::searchFolders(context.workspacePreferences);
+  return state;
+}
+
+nlohmann::json webSearchState(PreferenceStore& webPreferences) {
+  return {{"engine", preferences::webSearchEngine(webPreferences)},
+          {"showInstant", preferences::showWebSearch(webPreferences)}};
+}
+
 }  // namespace quorvel

@@ -36,5 +36,9 @@ WorkspaceMessageHandler workspaceMessageHandler(WorkspaceAction action);
 
 // The "state" of the "bootstrap" reply.
 nlohmann::json workspaceStartupState(const WorkspaceMessageContext& context);
+// The start-up state with the launcher's web search and search folders: what a "settings" event carries.
+nlohmann::json workspaceCurrentSettings(const WorkspaceMessageContext& context);
+// {"engine", "showInstant"}: the launcher's web row as stored.
+nlohmann::json webSearchState(PreferenceStore& webPreferences);
 
 }  // namespace quorvel

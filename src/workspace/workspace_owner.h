@@ -9,6 +9,7 @@
 
 namespace quorvel {
 
+class ClipboardHistory;
 class PreferenceStore;
 
 // The workspace web view as the bridge sees it.
@@ -26,11 +27,19 @@ class WorkspaceOwner {
   virtual std::string clipboardText() = 0;
   // Replaces the CLIPBOARD selection's contents with the text.
   virtual void setClipboardText(const std::string& text) = 0;
+  // Replaces them with a PNG image, offered as exactly these bytes.
+  virtual void setClipboardImage(const std::string& png) = 0;
+  // What was copied while Quorvel runs.
+  virtual ClipboardHistory& clipboardHistory() = 0;
 
   // Asks the user for folders ("Choose search folders", folders only, several allowed), attached to
   // the workspace window. done runs once on the main loop: the chosen paths in the chooser's order,
   // or absent when the chooser was closed without confirming.
   virtual void chooseFolders(std::function<void(std::optional<std::vector<std::string>>)> done) = 0;
+
+  // Opens a web or mail address in the desktop's default application for it; done runs once on the
+  // main loop, true when one took it.
+  virtual void openLink(const std::string& address, std::function<void(bool)> done) = 0;
 
   // Cancels a pending open and shows the launcher panel.
   virtual void openSearch() = 0;
@@ -38,6 +47,9 @@ class WorkspaceOwner {
   virtual void stopFileSearch() = 0;
 
   virtual void setDeviceEditorVisible(bool visible) = 0;
+  // The page switched itself to this route: the window follows (its title, the device editor shown
+  // only on "devices").
+  virtual void showPage(const std::string& route) = 0;
 
   // The ids of every palette in the palette list, and the id of the selected one.
   virtual std::vector<std::string> paletteIDs() = 0;

@@ -77,10 +77,6 @@ std::optional<std::vector<std::string>> distinctSearchFolders(const json& folder
   return distinct;
 }
 
-json webSearch(const std::string& engine, bool showInstant) {
-  return {{"engine", engine}, {"showInstant", showInstant}};
-}
-
 void readSnippets(const WorkspaceMessageContext& context, const json&, const PageReply& reply) {
   reply.ok({{"snippets", preferences::snippets(context.workspacePreferences)}});
 }
@@ -93,18 +89,21 @@ void saveSnippets(const WorkspaceMessageContext& context, const json& value, con
 }
 
 void readWebSearch(const WorkspaceMessageContext& context, const json&, const PageReply& reply) {
-  auto& web = context.owner.webPreferences();
-  reply.ok({{"webSearch", webSearch(preferences::webSearchEngine(web), preferences::showWebSearch(web))}});
+  reply.ok({{"webSearch", webSearchState(context.owner.webPreferences())}});
 }
 
 void saveWebSearch(const WorkspaceMessageContext& context, const json& value, const PageReply& reply) {
+  // Either setting alone may be sent; the one left out keeps its stored value.
   const auto& engine = field(value, "engine");
   const auto& showInstant = field(value, "showInstant");
-  if (!isOneOf(engine, {"Google", "DuckDuckGo"}) || !showInstant.is_boolean()) return reply.fail(invalid());
+  if ((engine.is_null() && showInstant.is_null()) || !(engine.is_null() || isOneOf(engine, {"Google", "DuckDuckGo"})) ||
+      !(showInstant.is_null() || showInstant.is_boolean())) {
+    return reply.fail(invalid());
+  }
   auto& web = context.owner.webPreferences();
-  preferences::setWebSearchEngine(web, engine.get<std::string>());
-  preferences::setShowWebSearch(web, showInstant.get<bool>());
-  reply.ok({{"webSearch", webSearch(engine.get<std::string>(), showInstant.get<bool>())}});
+  if (!engine.is_null()) preferences::setWebSearchEngine(web, engine.get<std::string>());
+  if (!showInstant.is_null()) preferences::setShowWebSearch(web, showInstant.get<bool>());
+  reply.ok({{"webSearch", webSearchState(web)}});
 }
 
 void chooseSearchScope(const WorkspaceMessageContext& context, const json&, const PageReply& reply) {
@@ -127,16 +126,19 @@ void saveSearchScope(const WorkspaceMessageContext& context, const json& value, 
 }
 
 void saveAppearance(const WorkspaceMessageContext& context, const json& value, const PageReply& reply) {
+  // Only what the user changed is sent and stored: a page's copy of the other value may be stale.
   const auto& mode = field(value, "mode");
   const auto& palette = field(value, "palette");
-  auto palettes = mode.is_string() && palette.is_string() ? context.owner.paletteIDs() : std::vector<std::string>{};
-  if (!isOneOf(mode, {"system", "light", "dark"}) || !palette.is_string() ||
-      std::find(palettes.begin(), palettes.end(), palette.get_ref<const std::string&>()) == palettes.end()) {
-    return reply.fail(invalid());
-  }
-  preferences::setAppearance(context.workspacePreferences, mode.get<std::string>());
-  preferences::setPalette(context.workspacePreferences, palette.get<std::string>());
-  context.owner.applyAppearance(mode.get<std::string>());
+  const auto palettes = palette.is_string() ? context.owner.paletteIDs() : std::vector<std::string>{};
+  const bool validMode = mode.is_null() || isOneOf(mode, {"system", "light", "dark"});
+  const bool validPalette =
+      palette.is_null() || (palette.is_string() && std::find(palettes.begin(), palettes.end(),
+                                                             palette.get_ref<const std::string&>()) != palettes.end());
+  if ((mode.is_null() && palette.is_null()) || !validMode || !validPalette) return reply.fail(invalid());
+  auto& store = context.workspacePreferences;
+  if (!mode.is_null()) preferences::setAppearance(store, mode.get<std::string>());
+  if (!palette.is_null()) preferences::setPalette(store, palette.get<std::string>());
+  context.owner.applyAppearance(preferences::appearance(store));
   reply.ok();
 }
 

@@ -5,26 +5,39 @@
 namespace quorvel {
 namespace {
 
-constexpr std::array<std::pair<WorkspaceRoute, std::string_view>, 5> pages{{
-    {WorkspaceRoute::devices, "devices"},
-    {WorkspaceRoute::clipboard, "clipboard"},
-    {WorkspaceRoute::voice, "voice"},
-    {WorkspaceRoute::settings, "settings"},
-    {WorkspaceRoute::assistant, "assistant"},
+struct Page {
+  WorkspaceRoute route;
+  std::string_view name;
+  // As the page's navigation names it.
+  std::string_view title;
+};
+
+constexpr std::array<Page, 5> pages{{
+    {WorkspaceRoute::devices, "devices", "Devices"},
+    {WorkspaceRoute::clipboard, "clipboard", "Clipboard"},
+    {WorkspaceRoute::voice, "voice", "Voice"},
+    {WorkspaceRoute::settings, "settings", "Settings"},
+    {WorkspaceRoute::assistant, "assistant", "Assistant"},
 }};
 
 }  // namespace
 
 std::optional<std::string_view> pageRoute(WorkspaceRoute route) {
-  for (const auto& [candidate, name] : pages)
-    if (candidate == route) return name;
+  for (const auto& page : pages)
+    if (page.route == route) return page.name;
   return std::nullopt;
 }
 
 std::optional<WorkspaceRoute> workspaceRouteForPage(std::string_view page) {
-  for (const auto& [route, name] : pages)
-    if (name == page) return route;
+  for (const auto& candidate : pages)
+    if (candidate.name == page) return candidate.route;
   return std::nullopt;
+}
+
+std::string workspaceWindowTitle(std::string_view page) {
+  for (const auto& candidate : pages)
+    if (candidate.name == page) return std::string(candidate.title) + " \u2014 Quorvel";
+  return "Quorvel";
 }
 
 }  // namespace quorvel

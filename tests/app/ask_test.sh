@@ -83,6 +83,15 @@ refused|4|quorvel: Could not reach the service. Check the endpoint and your conn
 status|5|quorvel: The service returned an error (500). Check your API key, model and quota.|--ask hi
 blank|5|quorvel: The service did not return complete text. Try again.|--ask hi
 CASES
+# Standard input is read only up to a limit, and a text longer than a conversation holds is too long, not
+# a full conversation: an endless stream, and 150,000 characters.
+head -c 150000 /dev/zero | tr '\0' a >"$work/long"
+for input in /dev/zero "$work/long"; do
+  run --ask
+  [ "$status" = 2 ] && [ "$err" = "quorvel: Text is too long. Use 20,000 characters or fewer." ] ||
+    fail "--ask <$input: status $status, $err"
+done
+input=/dev/null
 # A reply with surrounding spaces is printed as it came, ending with a line feed.
 export HALVANE_AUDIT_ROOT="$work/spaces"
 run --ask hi

@@ -7,6 +7,7 @@
 #include "assistant/secret_store_libsecret.h"
 #include "assistant/ai_settings_file.h"
 #include "core/files.h"
+#include "support/log_capture.h"
 #include "support/manual_scheduler.h"
 #include "support/temp_folder.h"
 
@@ -52,16 +53,20 @@ TEST_F(AISettingsFileTest, ReadsEscapedSlashesAndIgnoresUnknownMembers) {
   EXPECT_EQ(service.settings(), (AISettings{"https://api.example.com/v1", "m"}));
 }
 
-TEST_F(AISettingsFileTest, AFileThatCannotBeReadIsNeverOverwritten) {
+TEST_F(AISettingsFileTest, AFileThatCannotBeReadIsLoggedAndNeverOverwritten) {
+  const std::string valid = R"({"endpoint":"https://api.example.com/v1","model":"m"})";
   const std::string nestedTooDeep = R"({"endpoint":"https://api.example.com/v1","model":"m","extra":)" +
                                     std::string(100, '[') + std::string(100, ']') + "}";
   for (const std::string& content :
        {std::string(R"({"endpoint":"x"})"), std::string(R"({"endpoint":"x","model":7})"), std::string("[]"),
-        std::string("{"), std::string("\xFF"), nestedTooDeep}) {
-    SCOPED_TRACE(content);
+        std::string("{"), std::string("\xFF"), nestedTooDeep,
+        valid + std::string(files::maximumStoreBytes - valid.size() + 1, ' ')}) {
+    SCOPED_TRACE(content.substr(0, 100));
     write(file, content);
+    testing::LogCapture log;
     AIService service(scheduler, std::make_shared<LibsecretSecretStore>(), file);
     EXPECT_TRUE(service.damaged());
+    EXPECT_TRUE(log.logged({"AI settings", file, "left as it is"}));
     EXPECT_EQ(service.settings(), (AISettings{"", ""}));
     try {
       service.save({"https://api.example.com/v1", "m"}, std::nullopt);
@@ -106,6 +111,29 @@ TEST_F(AISettingsFileTest, AWriteFailureIsTheFileSystemsAndKeepsTheSettingsInFor
     EXPECT_NE(std::string(error.what()), "");
   }
   EXPECT_EQ(service.settings(), (AISettings{"", ""}));
+}
+
+TEST_F(AISettingsFileTest, AReloadTakesAnEditMadeOutsideAndTellsOnlyOfAChange) {
+  write(file, R"({"endpoint":"https://one.example/v1","model":"m1"})");
+  AIService service(scheduler, std::make_shared<LibsecretSecretStore>(), file);
+  int told = 0;
+  service.settingsChanged = [&] { ++told; };
+
+  for (const char* unreadable : {"{\"endpoint\":\"https://two", "[]"}) {
+    write(file, unreadable);
+    service.reload();
+  }
+  EXPECT_EQ(service.settings(), (AISettings{"https://one.example/v1", "m1"}));
+  EXPECT_EQ(told, 0);
+
+  write(file, R"({"endpoint":"https://two.example/v1","model":"m2"})");
+  service.reload();
+  service.reload();
+  EXPECT_EQ(service.settings(), (AISettings{"https://two.example/v1", "m2"}));
+  EXPECT_EQ(told, 1);
+
+  service.save(AISettings{"https://two.example/v1", "m3"}, std::nullopt);
+  EXPECT_EQ(told, 2);
 }
 
 TEST(AISettingsFileLocationTest, IsInTheAuditRootWhenSetElseInTheUserDataFolder) {

@@ -59,6 +59,35 @@ TEST(Admission, DecodesTheArgumentsAndTreatsOtherValuesAsEmpty) {
   EXPECT_FALSE(admitPageMessage({action, true, nullptr, std::nullopt}, nullptr, true));
 }
 
+TEST(StampedMessage, LoneSurrogatesBecomeReplacementCharactersAndTheMessageIsAdmitted) {
+  // Texts as the web view writes a page's strings: lone surrogates as escapes, like WebKit's own.
+  const struct {
+    std::string escaped;
+    std::string text;
+  } cases[] = {
+      {R"(a\ud83d)", "a\uFFFD"},                    // a half-deleted emoji at the end
+      {R"(\ude00 b)", "\uFFFD b"},                   // its other half
+      {R"(\ud83d\u0041)", "\uFFFDA"},                // a high surrogate before a letter
+      {R"(\ud83d\ud83d\ude00)", "\uFFFD\U0001F600"},  // a pair after a lone one is kept
+      {R"(\ud83d\ude00)", "\U0001F600"},
+      {R"(\\ud83d)", "\\ud83d"},                      // an escaped backslash, then plain letters
+      {R"(\n\u00e9\"\/)", "\n\u00e9\"/"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.escaped);
+    const auto message = readStampedMessage(
+        R"({"mainFrame":true,"address":"about:blank","body":{"action":"clipboard.write","value":{"text":")" +
+            c.escaped + R"("}}})",
+        &ownView);
+    ASSERT_TRUE(message);
+    const auto admitted = admitPageMessage(*message, &ownView, true);
+    ASSERT_TRUE(admitted);
+    EXPECT_EQ(admitted->value, json({{"text", c.text}}));
+  }
+  EXPECT_FALSE(readStampedMessage(R"({"address":"about:blank","body":{"action":"a"}})", &ownView));
+  EXPECT_FALSE(readStampedMessage(R"({"mainFrame":true,"address":"about:blank","body":"\ud83)", &ownView));
+}
+
 TEST(PageReply, AnswersOnceAndWindowClosedWhenDroppedUnanswered) {
   std::vector<PageAnswer> answers;
   {

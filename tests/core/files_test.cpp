@@ -82,7 +82,7 @@ TEST(Files, ReadsOnlyRegularFilesWithinTheLimit) {
       {dir / "fifo", 100, files::ReadStatus::failed},
       {dir.path().string(), 100, files::ReadStatus::failed},
       {"/dev/zero", 100, files::ReadStatus::failed},
-      {dir / "ten", 9, files::ReadStatus::failed},
+      {dir / "ten", 9, files::ReadStatus::tooLarge},
       {dir / "ten", 10, files::ReadStatus::ok},
       {dir / "absent", 10, files::ReadStatus::missing},
       {dir / "ten/below-a-file", 10, files::ReadStatus::missing},

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +11,8 @@
 #include "core/build_config.h"
 #include "core/files.h"
 #include "core/preference_store.h"
+#include "core/preference_watch.h"
+#include "support/log_capture.h"
 #include "support/manual_scheduler.h"
 #include "support/temp_folder.h"
 
@@ -70,6 +73,19 @@ TEST_F(PreferenceStoreTest, UnreadableFileIsNeverOverwritten) {
 
   ASSERT_FALSE(files::writeAtomically(domainFile("array"), "[1,2]"));
   EXPECT_TRUE(PreferenceStore::suite("array")->damaged());
+}
+
+TEST_F(PreferenceStoreTest, FileOverTheLimitIsRefusedUnreadLoggedAndNeverRewritten) {
+  const std::string file = domainFile("large");
+  const std::string large = R"({"k":"v"})" + std::string(files::maximumStoreBytes, ' ');
+  ASSERT_FALSE(files::writeAtomically(file, large));
+  testing::LogCapture log;
+  auto store = PreferenceStore::suite("large");
+  EXPECT_TRUE(store->damaged());
+  EXPECT_FALSE(store->string("k"));
+  EXPECT_TRUE(log.logged({"preferences", file, "larger than 1 MiB"}));
+  store->set("k", "w");
+  EXPECT_EQ(files::read(file).bytes, large);
 }
 
 TEST_F(PreferenceStoreTest, DeeplyNestedFileIsDamagedNotACrash) {
@@ -164,6 +180,73 @@ TEST_F(PreferenceStoreTest, ObserverMayStopItselfWhileBeingNotified) {
   loop.runPosted();
   EXPECT_EQ(first, 1);
   EXPECT_EQ(second, 2);
+}
+
+TEST_F(PreferenceStoreTest, ReloadTakesAFileChangedOutsideAndTellsOnlyWhatChanged) {
+  ManualScheduler loop;
+  auto store = PreferenceStore::suite("edited");
+  store->set("same", 1);
+  store->set("changed", "rose");
+  store->set("removed", true);
+  std::vector<std::string> heard;
+  std::vector<PreferenceObservation> observations;
+  for (const char* key : {"same", "changed", "removed", "added"})
+    observations.push_back(store->observe(key, loop, [&heard, key] { heard.emplace_back(key); }));
+
+  // Half-written or garbled text changes nothing: the values stay until the file reads again.
+  for (const char* unreadable : {"{\"same\": 1, \"chan", "[1]"}) {
+    ASSERT_FALSE(files::writeAtomically(domainFile("edited"), unreadable));
+    store->reload();
+  }
+  loop.runPosted();
+  EXPECT_TRUE(heard.empty());
+  EXPECT_EQ(store->string("changed"), "rose");
+
+  ASSERT_FALSE(files::writeAtomically(domainFile("edited"), R"({"same": 1, "changed": "violet", "added": []})"));
+  store->reload();
+  loop.runPosted();
+  std::sort(heard.begin(), heard.end());
+  EXPECT_EQ(heard, (std::vector<std::string>{"added", "changed", "removed"}));
+  EXPECT_EQ(store->string("changed"), "violet");
+  EXPECT_FALSE(store->object("removed"));
+}
+
+TEST_F(PreferenceStoreTest, ADamagedDomainBecomesWritableOnceItsFileReadsAgain) {
+  ASSERT_FALSE(files::writeAtomically(domainFile("mended"), "{not json"));
+  auto store = PreferenceStore::suite("mended");
+  ASSERT_TRUE(store->damaged());
+  ASSERT_FALSE(files::writeAtomically(domainFile("mended"), R"({"k": "fixed"})"));
+  store->reload();
+  EXPECT_FALSE(store->damaged());
+  store->set("other", 2);
+  EXPECT_EQ(nlohmann::json::parse(files::read(domainFile("mended")).bytes),
+            nlohmann::json({{"k", "fixed"}, {"other", 2}}));
+}
+
+TEST_F(PreferenceStoreTest, AWatchIsToldOncePerTurnForAnyOfItsKeysInAnyDomain) {
+  ManualScheduler loop;
+  auto workspace = PreferenceStore::suite("watched.workspace");
+  auto web = PreferenceStore::suite("watched.web");
+  int told = 0;
+  PreferenceWatch watch(loop, [&] { ++told; });
+  watch.watch(*workspace, {"mode", "palette"});
+  watch.watch(*web, {"engine"});
+
+  workspace->set("mode", "dark");
+  workspace->set("palette", "rose");
+  web->set("engine", "DuckDuckGo");
+  loop.runPosted();
+  EXPECT_EQ(told, 1);
+
+  workspace->set("snippets", nlohmann::json::array());  // not watched
+  workspace->set("mode", "dark");                        // unchanged
+  loop.runPosted();
+  EXPECT_EQ(told, 1);
+
+  web->set("engine", "Google");
+  watch.touch();  // another source in the same turn
+  loop.runPosted();
+  EXPECT_EQ(told, 2);
 }
 
 }  // namespace quorvel

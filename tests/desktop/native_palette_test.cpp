@@ -2,9 +2,11 @@
 
 #include <fstream>
 
+#include "core/files.h"
 #include "core/preference_keys.h"
 #include "desktop/appearance.h"
 #include "desktop/native_palette.h"
+#include "support/log_capture.h"
 #include "support/temp_folder.h"
 
 namespace quorvel {
@@ -56,6 +58,16 @@ TEST(NativePaletteTest, FileIsTakenWholeOrNotAtAll) {
     EXPECT_EQ(loaded(rejected), builtIn);
   }
   EXPECT_EQ(NativePalette::load(folder / "missing.json"), builtIn);
+}
+
+TEST(NativePaletteTest, AFileOverTheLimitFallsBackToTheBuiltInPaletteAndSaysWhy) {
+  testing::TempFolder folder;
+  const std::string file = folder / "palettes.json";
+  const std::string ocean = R"([{"id":"ocean","label":"Ocean","dark":"#6cb6ff","light":"#1f6fc5"}])";
+  std::ofstream(file) << ocean << std::string(files::maximumStoreBytes, ' ');
+  testing::LogCapture log;
+  EXPECT_EQ(NativePalette::load(file), NativePalette::builtIn());
+  EXPECT_TRUE(log.logged({"palettes", file, "larger than 1 MiB", "built-in palette"}));
 }
 
 TEST(NativePaletteTest, SelectedFallsBackToTheFirstPalette) {

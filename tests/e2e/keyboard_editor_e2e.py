@@ -115,9 +115,10 @@ class EditorRun(PageRun):
             self.desktop.application()))
         buttons = self.all(Atspi.Role.PUSH_BUTTON, within=dialog)
         assert [b.get_name() for b in buttons] == ["Cancel"], [b.get_name() for b in buttons]
-        assert self.desktop.find(lambda n: "Connecting only reads settings." in (n.get_name() or "") or
-                                 "Connecting only reads settings." in (n.get_text(0, -1) if hasattr(n, "get_text") and
-                                                                      n.get_role() == Atspi.Role.LABEL else ""),
+        advice = "Plug in the keyboard, then click Connect again."
+        assert self.desktop.find(lambda n: advice in (n.get_name() or "") or
+                                 advice in (n.get_text(0, -1) if hasattr(n, "get_text") and
+                                            n.get_role() == Atspi.Role.LABEL else ""),
                                  dialog)
         buttons[0].do_action(0)
         wait_for("the Connect button again", lambda: self.desktop.states(

@@ -12,7 +12,7 @@ from pathlib import Path
 import gi
 
 gi.require_version("Atspi", "2.0")
-from gi.repository import Atspi  # noqa: E402
+from gi.repository import Atspi, GLib  # noqa: E402
 
 SEARCH_NAME = "Search apps, files and actions"
 NORMAL_HINT = "↑↓ Navigate     ↵ Open     Ctrl+↵ Show in Folder     Esc Dismiss"
@@ -63,7 +63,22 @@ class Desktop:
 
     @staticmethod
     def children(node):
-        return [node.get_child_at_index(i) for i in range(node.get_child_count())]
+        """The children still answering: a web process that has ended leaves its page in the tree for a
+        while, and asking it fails."""
+        try:
+            count = node.get_child_count()
+        except GLib.Error:
+            return []
+        alive = []
+        for index in range(count):
+            try:
+                child = node.get_child_at_index(index)
+                if child is not None:
+                    child.get_role()
+                    alive.append(child)
+            except GLib.Error:
+                continue
+        return alive
 
     def find(self, predicate, node=None):
         node = node or self.application()

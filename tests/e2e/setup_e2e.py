@@ -1,8 +1,10 @@
 #!/usr/bin/python3
 """The first start end to end: the setup guide read through the accessibility bus and finished with the
-keyboard alone, the choices in the stores, the launcher coloured as chosen (screenshot pixels), a second
-start straight to the launcher, and a change of the desktop's colour scheme followed while running.
-Started by run_setup_e2e.sh."""
+keyboard alone, the choices in the stores, the launcher coloured as chosen (screenshot pixels), the
+settings page showing those choices and following changes made elsewhere, typed words reaching the page
+each way of opening the workspace gives the keyboard to, the workspace window's title and buttons, a
+second start straight to the launcher, and a change of the desktop's colour scheme followed while
+running. Runs under a real window manager (with_xvfb.sh). Started by run_setup_e2e.sh."""
 import argparse
 import json
 import os
@@ -60,6 +62,39 @@ class SetupDesktop(Desktop):
     def checked(self, name):
         node = self.named(name, Atspi.Role.RADIO_BUTTON)
         return node is not None and self.states(node).contains(Atspi.StateType.CHECKED)
+
+    def workspace_frame(self):
+        frame = self.find(lambda n: n.get_role() == Atspi.Role.FRAME and n.get_name().endswith(" — Quorvel"))
+        return frame if frame is not None and self.states(frame).contains(Atspi.StateType.SHOWING) else None
+
+    def workspace_title(self):
+        frame = self.workspace_frame()
+        return None if frame is None else frame.get_name()
+
+    def in_workspace(self, predicate):
+        frame = self.workspace_frame()
+        return None if frame is None else self.find(
+            lambda n: predicate(n) and self.states(n).contains(Atspi.StateType.SHOWING), frame)
+
+    def workspace_node(self, name, role):
+        return self.in_workspace(lambda n: n.get_role() == role and n.get_name() == name)
+
+    def workspace_checked(self, name):
+        node = self.workspace_node(name, Atspi.Role.RADIO_BUTTON)
+        return node is not None and self.states(node).contains(Atspi.StateType.CHECKED)
+
+    def workspace_focused(self, name, role):
+        node = self.workspace_node(name, role)
+        return node is not None and self.states(node).contains(Atspi.StateType.FOCUSED)
+
+    def workspace_text(self):
+        """The text of the text box that has the keyboard."""
+        frame = self.workspace_frame()
+        # WebKit leaves SHOWING off a text area: the focus says it is the one in use.
+        field = None if frame is None else self.find(
+            lambda n: "Text" in n.get_interfaces() and self.states(n).contains(Atspi.StateType.FOCUSED)
+            and self.states(n).contains(Atspi.StateType.EDITABLE), frame)
+        return None if field is None else field.get_text(0, -1)
 
     def shows_text(self, text):
         frame = self.setup_frame()
@@ -149,7 +184,8 @@ class Run(Processes):
         self.choose_and_continue("Pick an accent colour", "Ocean")
         wait_for("the speech step", lambda: d.heading("Speech language"), TIMEOUT)
         self.screenshot("setup-speech-step-dark.png")
-        self.choose_and_continue("Speech language", "Chinese (Simplified)")
+        # No Chinese model is installed here: the guide says so beside the language.
+        self.choose_and_continue("Speech language", "Chinese (Simplified) — speech model not installed")
         wait_for("the shortcut step", lambda: d.heading("Open Quorvel with Shift+Space"), TIMEOUT)
         self.shortcut_held_elsewhere()
         wait_for("the shortcut reported ready", lambda: d.shows_text("Shift+Space is ready"))
@@ -205,6 +241,105 @@ class Run(Processes):
         expected = mixed(surface, accent, 0.2)  # the tint the launcher mixes, light enough for 4.5:1
         assert near(selected, expected, 6), f"selected row {selected}, expected about {expected}"
 
+    def write_store(self, **values):
+        stored = json.loads(self.store.read_text())
+        stored.update(values)
+        # As an editor saves: in place.
+        with open(self.store, "w") as out:
+            out.write(json.dumps(stored))
+
+    def settings_show_the_guides_choices(self):
+        d = self.desktop
+        key("ctrl+comma")
+        wait_for("the settings page", lambda: d.workspace_title() == "Settings — Quorvel", TIMEOUT)
+        wait_for("Dark shown as chosen", lambda: d.workspace_checked("Dark"), TIMEOUT)
+        assert d.workspace_checked("Ocean"), "the guide's palette is not shown"
+        wait_for("the chosen mode focused", lambda: d.workspace_focused("Dark", Atspi.Role.RADIO_BUTTON))
+        self.screenshot("settings-after-setup-dark.png")
+
+    def a_change_anywhere_reaches_the_page_and_a_save_keeps_the_rest(self):
+        d = self.desktop
+        d.workspace_node("Light", Atspi.Role.RADIO_BUTTON).do_action(0)
+        wait_for("Light stored", lambda: json.loads(self.store.read_text()).get("native.appearance") == "light")
+        assert json.loads(self.store.read_text()).get("native.palette") == "ocean", self.store.read_text()
+        wait_for("Light shown", lambda: d.workspace_checked("Light"))
+        self.write_store(**{"native.palette": "rose", "native.appearance": "dark"})
+        wait_for("the edited palette shown", lambda: d.workspace_checked("Rose") and d.workspace_checked("Dark"), TIMEOUT)
+        self.screenshot("settings-edited-outside-dark.png")
+        self.write_store(**{"native.palette": "ocean", "native.appearance": "light"})
+        wait_for("the palette back", lambda: d.workspace_checked("Ocean") and d.workspace_checked("Light"), TIMEOUT)
+        wait_for("the light appearance applied", lambda: "appearance light" in self.log_text())
+        self.screenshot("settings-light.png")
+
+    def open_from_the_launcher(self, query, row):
+        d = self.desktop
+        key("shift+space")
+        wait_for("the launcher", d.field_focused, TIMEOUT)
+        key("ctrl+a", "BackSpace")
+        type_text(query)
+        wait_for(f"the {row} row", lambda: d.selected() == row)
+        key("Return")
+
+    def typed_words_reach_the_page_each_way_opens(self):
+        d = self.desktop
+        for attempt in range(3):
+            self.open_from_the_launcher("chat", "Chat")
+            # Keys pressed while the window manager moves the focus have no window to go to.
+            wait_for("the message box given the keyboard", lambda: d.workspace_text() is not None, TIMEOUT)
+            # The first key after the hand-over is sometimes dropped here (xdotool under Xvfb and
+            # metacity); End changes nothing in the box either way.
+            key("End")
+            words = f"words{attempt}"
+            type_text(words)
+            wait_for("the words in the message box", lambda: (d.workspace_text() or "").endswith(words), TIMEOUT)
+            assert d.workspace_title() == "Assistant — Quorvel", d.workspace_title()
+        self.open_from_the_launcher("clipboard", "Clipboard")
+        wait_for("the draft given the keyboard", lambda: d.workspace_title() == "Clipboard — Quorvel"
+                 and d.workspace_text() is not None, TIMEOUT)
+        key("End")
+        type_text("a draft")
+        wait_for("the words in the clipboard draft", lambda: (d.workspace_text() or "").endswith("a draft"), TIMEOUT)
+        assert d.workspace_title() == "Clipboard — Quorvel", d.workspace_title()
+        self.open_from_the_launcher("voice", "Voice")
+        wait_for("Start recording focused", lambda: d.workspace_focused("Start recording", Atspi.Role.TOGGLE_BUTTON), TIMEOUT)
+        self.settings_from_the_launcher()
+
+    def settings_from_the_launcher(self):
+        d = self.desktop
+        key("shift+space")
+        wait_for("the launcher", d.field_focused, TIMEOUT)
+        key("ctrl+comma")
+        wait_for("the chosen mode focused", lambda: d.workspace_focused("Light", Atspi.Role.RADIO_BUTTON), TIMEOUT)
+
+    def the_workspace_window_has_a_title_and_named_buttons(self):
+        d = self.desktop
+        frame = d.workspace_frame()
+        names = {n.get_name() for n in [d.workspace_node(name, Atspi.Role.PUSH_BUTTON)
+                                         for name in ("Close", "Minimize", "Maximize")] if n is not None}
+        assert "Close" in names, f"title-bar buttons: {names}"
+        window = subprocess.run(["xdotool", "search", "--name", "^Settings — Quorvel$"], check=True,
+                                capture_output=True, text=True).stdout.split()[0]
+
+        def state():
+            return subprocess.run(["xprop", "-id", window, "_NET_WM_STATE"], capture_output=True, text=True).stdout
+        page = d.in_workspace(lambda n: n.get_role() == Atspi.Role.DOCUMENT_WEB)
+        width, height = page.get_extents(Atspi.CoordType.SCREEN).width, page.get_extents(Atspi.CoordType.SCREEN).height
+        assert (width, height) == (1080, 740), f"content {width} x {height}"
+        if "Maximize" in names:
+            wait_for("the maximise button", lambda: d.workspace_node("Maximize", Atspi.Role.PUSH_BUTTON)).do_action(0)
+            wait_for("the window maximised", lambda: "MAXIMIZED_HORZ" in state())
+            wait_for("the restore button", lambda: d.find(
+                lambda n: n.get_role() == Atspi.Role.PUSH_BUTTON and n.get_name() in ("Restore", "Maximize"),
+                d.workspace_frame())).do_action(0)
+            wait_for("the window restored", lambda: "MAXIMIZED_HORZ" not in state())
+        if "Minimize" in names:
+            # The title bar makes its buttons anew when the window is restored.
+            wait_for("the minimise button", lambda: d.workspace_node("Minimize", Atspi.Role.PUSH_BUTTON)).do_action(0)
+            wait_for("the window minimised", lambda: "HIDDEN" in state())
+            self.settings_from_the_launcher()
+            wait_for("the window back", lambda: "HIDDEN" not in state())
+        assert frame is not None
+
     def second_start_goes_to_the_launcher(self):
         self.stop_app()
         stored = json.loads(self.store.read_text())
@@ -235,7 +370,10 @@ class Run(Processes):
 
     def run(self):
         cases = [self.first_start_shows_the_guide, self.keyboard_alone_finishes_the_guide,
-                 self.launcher_shows_the_dark_surface_and_the_accent, self.second_start_goes_to_the_launcher,
+                 self.launcher_shows_the_dark_surface_and_the_accent, self.settings_show_the_guides_choices,
+                 self.a_change_anywhere_reaches_the_page_and_a_save_keeps_the_rest,
+                 self.typed_words_reach_the_page_each_way_opens, self.the_workspace_window_has_a_title_and_named_buttons,
+                 self.second_start_goes_to_the_launcher,
                  self.system_scheme_change_recolours_the_launcher]
         self.artifacts.mkdir(parents=True, exist_ok=True)
         try:

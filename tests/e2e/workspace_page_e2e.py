@@ -333,6 +333,21 @@ class PageRun(Run):
             self.open_page(name)
             self.screenshot(f"{name.lower()}-dark")
 
+    def the_folder_chooser_fits_a_small_screen(self):
+        """GTK's own chooser on the 1280x800 screen: room left for its title bar and the desktop's panels."""
+        self.open_page("Settings")
+        # Below the fold of the page: pressed through its action, not found by what is showing.
+        wait_for("the Add folders… button", lambda: self.all(Atspi.Role.PUSH_BUTTON, "Add folders…"))[0].do_action(0)
+        dialog = wait_for("the folder chooser", lambda: self.desktop.find(
+            lambda n: n.get_role() in (Atspi.Role.FILE_CHOOSER, Atspi.Role.DIALOG) and
+            n.get_name() == "Choose search folders", self.desktop.application()))
+        self.screenshot("folder-chooser")
+        extents = dialog.get_extents(Atspi.CoordType.SCREEN)
+        assert extents.y >= 0 and extents.y + extents.height <= 800 and extents.height <= 800 * 7 // 8, \
+            (extents.y, extents.height)
+        key("Escape")
+        wait_for("the chooser closed", lambda: not self.showing(dialog))
+
     def report_failure(self):
         print("--- the page's accessible tree ---\n" + "\n".join(self.tree()), file=sys.stderr)
 
@@ -353,6 +368,7 @@ class PageRun(Run):
                 self.a_chat_turn_shows_the_markdown_answer, self.stop_cancels_and_keeps_the_draft,
                 self.a_capture_is_attached_to_the_next_turn, self.a_recording_shows_its_transcript,
                 self.start_at_login_writes_the_autostart_entry, self.the_launchers_explain_row_fills_the_assistant, self.the_clipboard_page_shows_and_takes_text,
+                self.the_folder_chooser_fits_a_small_screen,
                 self.every_page_in_dark]
 
     # Measurement --------------------------------------------------------------------------------
@@ -372,11 +388,21 @@ class PageRun(Run):
               f"; median {statistics.median(times):.1f}")
 
 
-def main():
+def page_options():
     parser = arguments()
     parser.add_argument("--artifacts", default="test-artifacts")
-    options = parser.parse_args()
-    sys.exit(PageRun(options).run())
+    return parser.parse_args()
+
+
+def measurement_main(run_class):
+    """The entry of a benchmark on the real page: the run measures instead of testing."""
+    options = page_options()
+    options.measure = True
+    sys.exit(run_class(options).run())
+
+
+def main():
+    sys.exit(PageRun(page_options()).run())
 
 
 if __name__ == "__main__":

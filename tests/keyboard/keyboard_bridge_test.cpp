@@ -7,6 +7,7 @@
 #include <numeric>
 
 #include "keyboard/device_ids.h"
+#include "keyboard/keyboard_access_rule.h"
 #include "keyboard/fixture_hidraw_system.h"
 #include "support/temp_folder.h"
 
@@ -139,9 +140,31 @@ TEST_F(KeyboardBridgeTest, CancelledOrEmptyChoiceAnswersNull) {
   bridge->receive({{{"action", "select"}}, true, page.get(), "about:blank"},
                   PageReply([&answer](PageAnswer given) { answer = std::move(given); }));
   EXPECT_EQ(choices.back().title, "No supported keyboard found");
+  EXPECT_EQ(choices.back().text, "Plug in the keyboard, then click Connect again.");
   EXPECT_TRUE(choices.back().buttons.empty());
   pendingChoice(std::nullopt);
   EXPECT_EQ(answer, result(nullptr));
+}
+
+TEST_F(KeyboardBridgeTest, WithoutTheAccessRuleTheEmptyChoiceGivesTheCommandThatInstallsIt) {
+  testing::TempFolder etc, lib;
+  const std::vector<std::string> folders{etc.path().string(), lib.path().string()};
+  bridge->accessRuleCommand = [&] { return keyboardAccessRuleCommand("/opt/My Quorvel/Resources", folders); };
+  system->present.clear();
+  const auto select = [&] {
+    bridge->receive({{{"action", "select"}}, true, page.get(), "about:blank"}, PageReply([](PageAnswer) {}));
+  };
+  select();
+  EXPECT_EQ(choices.back().text,
+            "Plug in the keyboard, then click Connect again. If it is plugged in, let Quorvel use it by installing its "
+            "access rule:\n\nsudo install -m 644 '/opt/My Quorvel/Resources/udev/70-quorvel-keyboard.rules' "
+            "/etc/udev/rules.d/ && sudo udevadm trigger");
+  pendingChoice(std::nullopt);
+
+  std::ofstream(lib / "70-quorvel-keyboard.rules") << "rule";
+  select();
+  EXPECT_EQ(choices.back().text, "Plug in the keyboard, then click Connect again.");
+  pendingChoice(std::nullopt);
 }
 
 TEST_F(KeyboardBridgeTest, OpenNeedsASelectionThatOpens) {

@@ -6,7 +6,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "core/files.h"
 #include "support/file_size_limit.h"
+#include "support/log_capture.h"
 #include "support/temp_folder.h"
 
 namespace quorvel {
@@ -95,7 +97,7 @@ TEST(ProfileStore, RevisionsGuardEverySave) {
   EXPECT_EQ(restarted.profiles(), other);
 }
 
-TEST(ProfileStore, DamagedFileIsKeptAndNeverSavedOver) {
+TEST(ProfileStore, DamagedFileIsLoggedKeptAndNeverSavedOver) {
   const std::string good = R"({"version":1,"enabled":true,"defaultLayer":0,"applications":[]})";
   struct Case {
     const char* name;
@@ -107,6 +109,7 @@ TEST(ProfileStore, DamagedFileIsKeptAndNeverSavedOver) {
       {"nested too deep", R"({"version":1,"enabled":true,"defaultLayer":0,"applications":[],"x":)" +
                               std::string(100, '[') + std::string(100, ']') + "}"},
       {"wrong shape", R"({"version":1,"enabled":"yes","defaultLayer":0,"applications":[]})"},
+      {"larger than the limit", good + std::string(files::maximumStoreBytes, ' ')},
       {"breaking a rule",
        R"({"version":1,"enabled":true,"defaultLayer":0,"applications":[{"id":"mac:bundle:a","name":"A"},{"id":"mac:bundle:a","name":"B"}]})"},
   };
@@ -114,8 +117,10 @@ TEST(ProfileStore, DamagedFileIsKeptAndNeverSavedOver) {
     TempFolder folder;
     const std::string file = folder / "keyboard-profiles.json";
     writeFile(file, c.bytes);
+    testing::LogCapture log;
     ProfileStore store(file);
     EXPECT_TRUE(store.loadError()) << c.name;
+    EXPECT_TRUE(log.logged({"keyboard profiles", file, "left as it is"})) << c.name;
     EXPECT_EQ(store.profiles(), KeyboardProfiles{}) << c.name;
     auto error = store.save(KeyboardProfiles{}, 0);
     ASSERT_TRUE(error) << c.name;

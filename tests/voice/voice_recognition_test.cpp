@@ -229,7 +229,7 @@ TEST_F(VoiceRecognitionTest, UnavailableRecognizer) {
   recognizer->isAvailable = false;
   speech->start();
   EXPECT_EQ(speech->status(),
-            "Speech recognition is unavailable for this language. Check your connection and system speech services.");
+            "The English speech model is not installed. Install the pocketsphinx-en-us package, then try again.");
   EXPECT_EQ(microphone->starts, 0);
 }
 
@@ -252,7 +252,8 @@ TEST(VoiceRecognitionChinese, EndsUnavailableWithTheInstalledModels) {
   speech->language = "zh-CN";
   speech->start();
   EXPECT_EQ(speech->status(),
-            "Speech recognition is unavailable for this language. Check your connection and system speech services.");
+            "The Chinese speech model is not installed. Add a PocketSphinx zh-cn model to "
+            "/usr/share/pocketsphinx/model, or choose English.");
   EXPECT_FALSE(speech->recording());
   EXPECT_EQ(preferences->string("native.speechLanguage"), "zh-CN");
 }

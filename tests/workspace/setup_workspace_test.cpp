@@ -3,6 +3,8 @@
 #include <nlohmann/json.hpp>
 
 #include "core/preference_handles.h"
+#include "core/preference_keys.h"
+#include "support/manual_scheduler.h"
 #include "support/temp_folder.h"
 #include "workspace/setup_workspace.h"
 
@@ -125,6 +127,11 @@ TEST_F(SetupWorkspaceTest, ChoicesAreStoredAndApplied) {
   send("ready");
   EXPECT_EQ(page.scripts.back(),
             R"(window.setupConfig({"shortcut":false,"mode":"dark","palette":"ocean","language":"zh-CN"}))");
+
+  setup.speechModelInstalled = [](const std::string& language) { return language == "en-US"; };
+  send("ready");
+  EXPECT_EQ(page.scripts.back(), R"(window.setupConfig({"shortcut":false,"mode":"dark","palette":"ocean",)"
+                                 R"("language":"zh-CN","missingModels":["zh-CN"]}))");
 }
 
 TEST_F(SetupWorkspaceTest, PaletteWithoutStoredModeAppliesSystem) {
@@ -181,6 +188,24 @@ TEST(SetupPageAddressTest, OnlyThePageItselfLoads) {
   for (const char* refused : {"file:///opt/Quorvel%20app/Resources/Setup/other.html", "https://example.com/",
                               "about:blank", "", "file:///opt/Quorvel%20app/Resources/Setup/index.html?x"})
     EXPECT_FALSE(setup.mayLoad(refused)) << refused;
+}
+
+TEST_F(SetupWorkspaceTest, AChoiceMadeElsewhereReachesTheOpenGuideOnce) {
+  ManualScheduler loop;
+  setup.followPreferences(loop);
+  preferences->set(preference_keys::appearance, "dark");
+  loop.runPosted();
+  EXPECT_TRUE(page.scripts.empty()) << "nothing is sent before the page is ready";
+
+  send("ready");
+  page.scripts.clear();
+  // The settings page (or the file, edited) changes mode and palette together.
+  preferences->set(preference_keys::appearance, "light");
+  preferences->set(preference_keys::palette, "ocean");
+  preferences->set(preference_keys::snippets, json::array());
+  loop.runPosted();
+  EXPECT_EQ(page.scripts, (std::vector<std::string>{
+                              R"(window.setupConfig({"shortcut":false,"mode":"light","palette":"ocean","language":"en-US"}))"}));
 }
 
 }  // namespace

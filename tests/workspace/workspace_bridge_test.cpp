@@ -5,9 +5,11 @@
 
 #include "core/paths.h"
 #include "core/preference_keys.h"
+#include "core/preferences.h"
 #include "core/text.h"
 #include "desktop/autostart_entry.h"
 #include "png_maker.h"
+#include "workspace/workspace_route.h"
 #include "workspace_fixture.h"
 
 namespace quorvel {
@@ -22,6 +24,7 @@ const std::string invalid = "Enter a valid endpoint and model in Settings. Use H
 const std::string tooLong = "Text is too long. Use 20,000 characters or fewer.";
 const std::string busy = "Another request is running. Cancel it or retry shortly.";
 const std::string cancelled = "Cancelled. Your draft was kept.";
+const std::string linkRefused = "Only web and mail links open from here.";
 
 std::string repeated(const std::string& piece, std::size_t times) {
   std::string out;
@@ -141,8 +144,22 @@ INSTANTIATE_TEST_SUITE_P(
         ArgumentErrorCase{"RouteMissing", "route", json::object(), invalid},
         ArgumentErrorCase{"ClipboardWriteTooLong", "clipboard.write", {{"text", std::string(100'001, 'x')}}, tooLong},
         ArgumentErrorCase{"ClipboardWriteNumber", "clipboard.write", {{"text", 3}}, tooLong},
+        ArgumentErrorCase{"HistoryCopyWithoutID", "clipboard.history.copy", json::object(), invalid},
+        ArgumentErrorCase{"HistoryPinWithoutFlag", "clipboard.history.pin", {{"id", "entry-1"}}, invalid},
+        ArgumentErrorCase{"HistoryLimitZero", "clipboard.history.settings", {{"paused", false}, {"sessionOnly", false}, {"limit", 0}}, invalid},
+        ArgumentErrorCase{"HistoryLimitOverMaximum", "clipboard.history.settings", {{"paused", false}, {"sessionOnly", false}, {"limit", 501}}, invalid},
+        ArgumentErrorCase{"HistoryPausedString", "clipboard.history.settings", {{"paused", "yes"}, {"sessionOnly", false}, {"limit", 50}}, invalid},
         ArgumentErrorCase{"AppearanceUnknownPalette", "appearance", {{"mode", "dark"}, {"palette", "mauve"}}, invalid},
         ArgumentErrorCase{"AppearanceUnknownMode", "appearance", {{"mode", "Dark"}, {"palette", "ocean"}}, invalid},
+        ArgumentErrorCase{"AppearanceNothing", "appearance", json::object(), invalid},
+        ArgumentErrorCase{"AppearanceGoodModeBadPalette", "appearance", {{"mode", "dark"}, {"palette", 3}}, invalid},
+        ArgumentErrorCase{"WebSearchNothing", "search.web.save", json::object(), invalid},
+        ArgumentErrorCase{"LinkToAFile", "link.open", {{"url", "file:///etc/passwd"}}, linkRefused},
+        ArgumentErrorCase{"LinkRunningScript", "link.open", {{"url", "javascript:alert(1)"}}, linkRefused},
+        ArgumentErrorCase{"LinkOfAProgramsScheme", "link.open", {{"url", "steam://run/1"}}, linkRefused},
+        ArgumentErrorCase{"LinkWithoutHost", "link.open", {{"url", "https:///path"}}, linkRefused},
+        ArgumentErrorCase{"LinkMailWithoutAddress", "link.open", {{"url", "mailto:"}}, linkRefused},
+        ArgumentErrorCase{"LinkNotText", "link.open", {{"url", 7}}, linkRefused},
         ArgumentErrorCase{"ConfigWithoutToken", "config.save", {{"endpoint", "https://a.example/v1"}, {"model", "m"}}, invalid},
         ArgumentErrorCase{"ConfigNumericModel", "config.save", {{"endpoint", "https://a.example/v1"}, {"model", 4}, {"token", "k"}}, invalid},
         ArgumentErrorCase{"ConfigPlainHttpRemote", "config.save", {{"endpoint", "http://a.example/v1"}, {"model", "m"}, {"token", "k"}}, invalid},
@@ -183,8 +200,60 @@ TEST_F(WorkspaceBridgeTest, SettingsMessagesStoreWhatTheyReply) {
   EXPECT_EQ(bridge->route(), "assistant");
   EXPECT_EQ(send("search"), ok());
 
-  EXPECT_EQ(owner->calls, (std::vector<std::string>{"stopFileSearch", "applyAppearance dark", "showDevices",
-                                                    "hideDevices", "showDevices", "openSearch"}));
+  EXPECT_EQ(owner->calls, (std::vector<std::string>{"stopFileSearch", "applyAppearance dark", "showPage devices",
+                                                    "showPage assistant", "showDevices", "openSearch"}));
+}
+
+TEST_F(WorkspaceBridgeTest, ASaveStoresOnlyWhatThePageSent) {
+  // Chosen elsewhere (the setup guide) after the page read its copy.
+  workspaceStore.set(preference_keys::appearance, "dark");
+  workspaceStore.set(preference_keys::palette, "graphite");
+  webStore.set(preference_keys::webSearchEngine, "DuckDuckGo");
+
+  EXPECT_EQ(send("appearance", {{"mode", "light"}}), ok());
+  EXPECT_EQ(workspaceStore.string(preference_keys::palette), "graphite");
+  EXPECT_EQ(send("appearance", {{"palette", "ocean"}}), ok());
+  EXPECT_EQ(workspaceStore.string(preference_keys::appearance), "light");
+  EXPECT_EQ(workspaceStore.string(preference_keys::palette), "ocean");
+
+  EXPECT_EQ(send("search.web.save", {{"showInstant", true}}),
+            ok({{"webSearch", {{"engine", "DuckDuckGo"}, {"showInstant", true}}}}));
+  EXPECT_EQ(owner->calls, (std::vector<std::string>{"applyAppearance light", "applyAppearance light"}));
+}
+
+TEST_F(WorkspaceBridgeTest, ASettingsEventCarriesTheStoresCurrentValuesOnceThePageHasStarted) {
+  bridge->sendSettings();  // not started: "bootstrap" will read them all
+  post("bootstrap");
+  scheduler.runPosted();
+  workspaceStore.set(preference_keys::appearance, "dark");
+  webStore.set(preference_keys::showWebSearch, true);
+  workspaceStore.set(preference_keys::searchFolders, json::array({"/srv/a"}));
+  bridge->sendSettings();
+  ASSERT_EQ(timeline.size(), 2u);
+  EXPECT_EQ(timeline[1], json({{"script", R"(window.dispatchEvent(new CustomEvent('halvane:workspace',{detail:)"
+                                          R"({"state":{"endpoint":"","folders":["/srv/a"],"mode":"dark","model":"",)"
+                                          R"("palette":"ocean","platform":"Linux","speech":"system",)"
+                                          R"("webSearch":{"engine":"Google","showInstant":true}},"type":"settings"}})))"}}));
+}
+
+TEST(WorkspaceWindowTitleTest, NamesThePageForTheTaskBar) {
+  EXPECT_EQ(workspaceWindowTitle("assistant"), "Assistant \u2014 Quorvel");
+  EXPECT_EQ(workspaceWindowTitle("devices"), "Devices \u2014 Quorvel");
+  EXPECT_EQ(workspaceWindowTitle("search"), "Quorvel");
+  EXPECT_EQ(workspaceWindowTitle(""), "Quorvel");
+}
+
+TEST_F(WorkspaceBridgeTest, ALinkOpensInTheDefaultApplicationOrSaysWhyNot) {
+  post("link.open", {{"url", "https://example.com/a?b=c#d"}});
+  post("link.open", {{"url", "MAILTO:someone@example.com"}});
+  ASSERT_EQ(owner->linkOpenings.size(), 2u);
+  EXPECT_TRUE(timeline.empty()) << "answered when the desktop has answered";
+  owner->linkOpenings[0](true);
+  owner->linkOpenings[1](false);
+  EXPECT_EQ(timeline, (std::vector<json>{{{"reply", ok()}},
+                                         {{"reply", failure("No application could open this link.")}}}));
+  EXPECT_EQ(owner->calls, (std::vector<std::string>{"openLink https://example.com/a?b=c#d",
+                                                    "openLink MAILTO:someone@example.com"}));
 }
 
 TEST_F(WorkspaceBridgeTest, FolderChooserAnswersWhenItCloses) {
@@ -206,6 +275,35 @@ TEST_F(WorkspaceBridgeTest, ClipboardLimitsCountCharacters) {
   EXPECT_EQ(send("clipboard.read"), failure(tooLong));
   EXPECT_EQ(send("clipboard.write", {{"text", std::string(100'000, 'y')}}), ok());
   EXPECT_EQ(owner->clipboard, std::string(100'000, 'y'));
+}
+
+TEST_F(WorkspaceBridgeTest, ClipboardHistoryIsReadUsedAndSetFromThePage) {
+  const std::string gone = "This entry is no longer in the history.";
+  EXPECT_EQ(send("clipboard.write", {{"text", "from the draft"}}), ok());
+  history.record({{"UTF8_STRING"}, std::nullopt, "Élan", std::nullopt});
+  auto read = send("clipboard.history.read");
+  ASSERT_EQ(read["entries"].size(), 2u);
+  EXPECT_EQ(read["entries"][0], json({{"id", "entry-2"}, {"kind", "text"}, {"text", "Élan"}, {"key", "elan"},
+                                      {"pinned", false}, {"copiedAt", 1}}));
+  EXPECT_EQ(read["entries"][1]["text"], "from the draft");
+  EXPECT_EQ(read["limit"], 500);
+
+  EXPECT_EQ(send("clipboard.history.copy", {{"id", "entry-1"}}), ok());
+  EXPECT_EQ(owner->clipboard, "from the draft");
+  EXPECT_EQ(history.entries()[0].id, "entry-1");
+  EXPECT_EQ(send("clipboard.history.pin", {{"id", "entry-2"}, {"pinned", true}}), ok());
+  EXPECT_TRUE(history.entries()[0].pinned);
+  EXPECT_EQ(send("clipboard.history.remove", {{"id", "entry-1"}}), ok());
+  EXPECT_EQ(send("clipboard.history.remove", {{"id", "entry-1"}}), failure(gone));
+  EXPECT_EQ(send("clipboard.history.copy", {{"id", "entry-1"}}), failure(gone));
+
+  auto saved = send("clipboard.history.settings", {{"paused", true}, {"sessionOnly", false}, {"limit", 50}});
+  EXPECT_EQ(saved["paused"], true);
+  EXPECT_EQ(preferences::clipboardHistoryLimit(workspaceStore), 50u);
+  EXPECT_TRUE(preferences::clipboardHistoryPaused(workspaceStore));
+  EXPECT_EQ(send("clipboard.write", {{"text", "while paused"}}), ok());
+  EXPECT_EQ(send("clipboard.history.clear"), ok());
+  EXPECT_EQ(history.entries().size(), 1u);  // the pinned one
 }
 
 TEST_F(WorkspaceBridgeTest, ConfigSaveCarriesAStoredKeyOnlyToTheSameEndpoint) {
@@ -449,6 +547,18 @@ TEST_F(CaptureTest, CancelledCaptureStaysHiddenWhenThePageChanged) {
   scheduler.runPosted();
   EXPECT_EQ(timeline, (std::vector<json>{{{"reply", failure(cancelled)}}}));
   EXPECT_EQ(owner->calls, std::vector<std::string>{"hideWindow"});
+  EXPECT_FALSE(bridge->requestPending());
+}
+
+TEST_F(CaptureTest, CancelIsAnsweredBeforeTheCaptureItCancels) {
+  useTool("exec sleep 600");
+  post("capture");
+  scheduler.runPosted();
+  ASSERT_TRUE(capture->open());
+  post("cancel");
+  waitForTimeline(2);
+  scheduler.runPosted();
+  EXPECT_EQ(timeline, (std::vector<json>{{{"reply", ok()}}, {{"reply", failure(cancelled)}}}));
   EXPECT_FALSE(bridge->requestPending());
 }
 

@@ -10,6 +10,7 @@
 
 #include "assistant/ai_service.h"
 #include "assistant/region_capture.h"
+#include "clipboard/clipboard_history.h"
 #include "core/files.h"
 #include "support/manual_scheduler.h"
 #include "support/temp_folder.h"
@@ -48,7 +49,7 @@ class MemorySecretStore final : public SecretStore {
 // The application and its window, recording what the bridge asks of them.
 class RecordingOwner final : public WorkspaceOwner {
  public:
-  explicit RecordingOwner(PreferenceStore& web) : web_(web) {}
+  RecordingOwner(PreferenceStore& web, ClipboardHistory& history) : web_(web), history_(history) {}
 
   PreferenceStore& webPreferences() override { return web_; }
   std::string clipboardText() override { return clipboard; }
@@ -56,12 +57,22 @@ class RecordingOwner final : public WorkspaceOwner {
     clipboard = text;
     calls.push_back("setClipboardText");
   }
+  void setClipboardImage(const std::string& png) override {
+    clipboard = png;
+    calls.push_back("setClipboardImage");
+  }
+  ClipboardHistory& clipboardHistory() override { return history_; }
   void chooseFolders(std::function<void(std::optional<std::vector<std::string>>)> done) override {
     folderChoosers.push_back(std::move(done));
+  }
+  void openLink(const std::string& address, std::function<void(bool)> done) override {
+    calls.push_back("openLink " + address);
+    linkOpenings.push_back(std::move(done));
   }
   void openSearch() override { calls.push_back("openSearch"); }
   void stopFileSearch() override { calls.push_back("stopFileSearch"); }
   void setDeviceEditorVisible(bool visible) override { calls.push_back(visible ? "showDevices" : "hideDevices"); }
+  void showPage(const std::string& route) override { calls.push_back("showPage " + route); }
   std::vector<std::string> paletteIDs() override { return {"graphite", "ocean"}; }
   std::string selectedPaletteID() override { return "ocean"; }
   void applyAppearance(const std::string& mode) override { calls.push_back("applyAppearance " + mode); }
@@ -71,9 +82,11 @@ class RecordingOwner final : public WorkspaceOwner {
   std::string clipboard;
   std::vector<std::string> calls;
   std::vector<std::function<void(std::optional<std::vector<std::string>>)>> folderChoosers;
+  std::vector<std::function<void(bool)>> linkOpenings;
 
  private:
   PreferenceStore& web_;
+  ClipboardHistory& history_;
 };
 
 // The workspace view: what happens in it, replies and scripts alike, in one timeline.
@@ -96,7 +109,10 @@ class BridgeFixture {
         webStore("web", folder / "web.json"),
         secrets(std::make_shared<MemorySecretStore>()),
         ai(scheduler, secrets, folder / "ai-settings.json"),
-        owner(std::make_shared<RecordingOwner>(webStore)),
+        history(
+            scheduler, folder / "clipboard-history.json", {}, [] { return std::int64_t{1}; },
+            [this] { return "entry-" + std::to_string(++historyIDs); }),
+        owner(std::make_shared<RecordingOwner>(webStore, history)),
         page(std::make_shared<RecordingPage>(timeline)),
         captureScript_(std::move(captureScript)) {
     speech = std::make_shared<VoiceRecognition>(
@@ -156,6 +172,8 @@ class BridgeFixture {
   PreferenceStore webStore;
   std::shared_ptr<MemorySecretStore> secrets;
   AIService ai;
+  int historyIDs = 0;
+  ClipboardHistory history;
   std::shared_ptr<RecordingOwner> owner;
   std::shared_ptr<RecordingPage> page;
   std::shared_ptr<FakePermissions> permissions = std::make_shared<FakePermissions>();

@@ -15,6 +15,8 @@ describe('workspace events', () => {
       { type: 'speech', text: 'hello', status: 'Listening', recording: true },
     ],
     [{ type: 'speech', text: 'hello', status: 'Listening', recording: 'yes' }, null],
+    [{ type: 'settings', state: { mode: 'dark' } }, { type: 'settings', state: { mode: 'dark' } }],
+    [{ type: 'settings', state: 'dark' }, null],
     [{ type: 'other' }, null],
     ['navigate', null],
     [null, null],

@@ -72,6 +72,51 @@ describe('the workspace page', () => {
     expect(composer.value).toBe('');
   });
 
+  it('stops a running answer on Escape and opens links outside, saying beside the link when nothing could', async () => {
+    let answer: (reply: unknown) => void = () => {};
+    const handler = new RecordingHandler({
+      bootstrap: () => bootstrap,
+      chat: () => new Promise((resolve) => (answer = resolve)),
+      'link.open': () => ({ ok: false, error: 'No application could open this link.' }),
+    });
+    mount(handler);
+    emit({ type: 'navigate', route: 'assistant', draft: 'where is it?' });
+    const composer = await until(() => byLabel<HTMLTextAreaElement>('Message')?.value === 'where is it?' && byLabel<HTMLTextAreaElement>('Message'), 'the draft');
+    composer.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape', bubbles: true }));
+    expect(handler.actions()).not.toContain('cancel');
+    composer.dispatchEvent(new KeyboardEvent('keydown', { key: 'Enter', bubbles: true }));
+    await until(() => button('Stop'), 'Stop');
+    composer.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape', bubbles: true }));
+    expect(handler.actions().filter((action) => action === 'cancel')).toHaveLength(1);
+
+    answer({ ok: true, text: 'See [the map](https://maps.example/x).' });
+    const link = await until(() => document.querySelector<HTMLAnchorElement>('.markdown a'), 'the link');
+    const click = new MouseEvent('click', { bubbles: true, cancelable: true });
+    link.dispatchEvent(click);
+    expect(click.defaultPrevented).toBe(true);
+    expect(handler.last('link.open')?.value).toEqual({ url: 'https://maps.example/x' });
+    await until(() => link.nextElementSibling?.getAttribute('role') === 'alert', 'the problem beside the link');
+    expect(link.nextElementSibling?.textContent).toBe('No application could open this link.');
+  });
+
+  it('puts the keyboard in the first input of each page the application opens', async () => {
+    const handler = new RecordingHandler({ bootstrap: () => bootstrap, 'clipboard.read': () => ({ ok: true, text: '' }) });
+    mount(handler);
+    await until(() => document.querySelector('[role="radio"][aria-checked="true"]')?.textContent === 'Dark', 'the stored settings');
+    const cases: [unknown, () => Element | null][] = [
+      [{ type: 'navigate', route: 'settings' }, () => Array.from(document.querySelectorAll('[role="radio"]')).find((r) => r.textContent === 'Dark') ?? null],
+      [{ type: 'navigate', route: 'clipboard' }, () => byLabel('Search clipboard history')],
+      [{ type: 'navigate', route: 'voice' }, () => button('Start recording')],
+      [{ type: 'navigate', route: 'assistant', draft: 'continue this' }, () => byLabel('Message')],
+    ];
+    for (const [event, expected] of cases) {
+      emit(event);
+      await until(() => document.activeElement === expected() && document.activeElement, JSON.stringify(event));
+    }
+    const composer = byLabel<HTMLTextAreaElement>('Message')!;
+    expect([composer.selectionStart, composer.selectionEnd]).toEqual([13, 13]);
+  });
+
   it('follows "speech" events on the voice page and starts recording with the current text', async () => {
     const handler = new RecordingHandler({ bootstrap: () => bootstrap });
     mount(handler);
@@ -87,21 +132,47 @@ describe('the workspace page', () => {
     expect(transcript.readOnly).toBe(true);
   });
 
-  it('reads the clipboard when shown and on focus, and copies or translates the draft', async () => {
-    let clip = 'first copy';
+  it('shows the recorded history, searched and used by keyboard, and follows it live', async () => {
+    const entry = (id: string, text: string, key = text.toLowerCase(), pinned = false) => ({ id, kind: 'text', text, key, pinned, copiedAt: 1 });
+    let entries = [entry('3', 'third copy'), entry('2', 'Crème brûlée', 'creme brulee'), entry('1', 'first copy')];
     const handler = new RecordingHandler({
       bootstrap: () => bootstrap,
-      'clipboard.read': () => ({ ok: true, text: clip }),
+      'clipboard.history.read': () => ({ ok: true, entries, paused: false, sessionOnly: false, limit: 500, notice: '' }),
       chat: () => ({ ok: true, text: 'Hello, can you confirm?' }),
     });
     mount(handler);
-    emit({ type: 'navigate', route: 'clipboard' });
     emit({ type: 'navigate', route: 'clipboard', draft: 'Bonjour, pouvez-vous confirmer ?' });
-    await until(() => byLabel('Clipboard text')?.textContent === 'first copy', 'the clipboard text');
-    clip = 'second copy';
-    window.dispatchEvent(new Event('focus'));
-    await until(() => byLabel('Clipboard text')?.textContent === 'second copy', 'the re-read');
-    expect(document.body.textContent).toContain('first copy'); // still in this session's history
+    const options = () => Array.from(document.querySelectorAll('[role="option"]')).map((o) => o.querySelector('.excerpt')?.textContent);
+    await until(() => options().length === 3, 'the history');
+    expect(options()).toEqual(['third copy', 'Crème brûlée', 'first copy']);
+    const search = byLabel<HTMLInputElement>('Search clipboard history')!;
+    expect(document.activeElement).toBe(search);
+
+    const press = (key: string, ctrlKey = false) => search.dispatchEvent(new KeyboardEvent('keydown', { key, ctrlKey, bubbles: true }));
+    type(search as unknown as HTMLTextAreaElement, 'CRÈME');
+    await until(() => options().length === 1, 'the filtered history');
+    expect(options()).toEqual(['Crème brûlée']);
+    press('Enter');
+    await until(() => handler.last('clipboard.history.copy'), 'the copy back');
+    expect(handler.last('clipboard.history.copy')?.value).toEqual({ id: '2' });
+
+    type(search as unknown as HTMLTextAreaElement, '');
+    await until(() => options().length === 3, 'the whole history');
+    for (let i = 0; i < 3; i++) {
+      press('ArrowDown');
+      await settle();
+    }
+    press('p', true);
+    await until(() => handler.last('clipboard.history.pin'), 'the pin');
+    expect(handler.last('clipboard.history.pin')?.value).toEqual({ id: '1', pinned: true });
+    press('Delete');
+    await until(() => handler.last('clipboard.history.remove'), 'the removal');
+    expect(handler.last('clipboard.history.remove')?.value).toEqual({ id: '1' });
+
+    // A copy elsewhere while the page is shown.
+    entries = [entry('4', 'fourth copy'), ...entries];
+    emit({ type: 'clipboard', revision: 9 });
+    await until(() => options()[0] === 'fourth copy', 'the live update');
 
     const draft = await until(() => (byLabel<HTMLTextAreaElement>('Draft')?.value ? byLabel<HTMLTextAreaElement>('Draft') : null), 'the draft');
     button('Copy draft', draft.closest('section')!)!.click();
@@ -130,6 +201,40 @@ describe('the workspace page', () => {
     expect(handler.last('config.save')?.value).toEqual({ endpoint: 'https://other.test/v1', model: 'm', token: '' });
   });
 
+  it('shows a change made elsewhere and saves only what the user changes', async () => {
+    // Started before the setup guide's choices: the page's first copy is System and Violet.
+    const handler = new RecordingHandler({
+      bootstrap: () => ({ ok: true, state: { ...bootstrap.state, mode: 'system', palette: 'violet' } }),
+      'search.web.read': () => ({ ok: true, webSearch: { engine: 'Google', showInstant: false } }),
+      'search.scope.read': () => ({ ok: true, folders: ['/home/u'] }),
+    });
+    mount(handler);
+    const radio = (name: string) => Array.from(document.querySelectorAll('[role="radio"]')).find((r) => r.textContent === name || r.getAttribute('aria-label') === name);
+    const endpoint = await until(() => document.querySelector<HTMLInputElement>('input[type="url"]')?.value === 'https://ai.test/v1' && document.querySelector<HTMLInputElement>('input[type="url"]'), 'the first copy');
+    expect(radio('Violet')?.getAttribute('aria-checked')).toBe('true');
+    endpoint.value = 'https://typed.test/v1';
+    endpoint.dispatchEvent(new Event('input', { bubbles: true }));
+    await settle();
+
+    emit({ type: 'settings', state: { ...bootstrap.state, mode: 'dark', palette: 'rose', webSearch: { engine: 'DuckDuckGo', showInstant: true }, folders: ['/srv'] } });
+    await until(() => radio('Dark')?.getAttribute('aria-checked') === 'true', 'the stored mode');
+    expect(radio('Rose')?.getAttribute('aria-checked')).toBe('true');
+    const engine = Array.from(document.querySelectorAll('label')).find((l) => l.textContent?.startsWith('Search engine'))?.querySelector('select');
+    expect(engine?.value).toBe('DuckDuckGo');
+    expect(document.querySelector('.path')?.textContent).toBe('/srv');
+    expect(endpoint.value).toBe('https://typed.test/v1');
+
+    (radio('Light') as HTMLElement).click();
+    await until(() => handler.last('appearance'), 'the save');
+    expect(handler.last('appearance')?.value).toEqual({ mode: 'light' });
+    await until(() => radio('Light')?.getAttribute('aria-checked') === 'true', 'the new mode');
+    expect(radio('Rose')?.getAttribute('aria-checked')).toBe('true');
+    const offer = document.querySelector<HTMLInputElement>('[data-route="settings"] input[type="checkbox"]:not([role])')!;
+    offer.click();
+    await until(() => handler.last('search.web.save'), 'the web search save');
+    expect(handler.last('search.web.save')?.value).toEqual({ showInstant: false });
+  });
+
   it('turns start at login on through the bridge and keeps the switch where it was when a change fails', async () => {
     const failure = 'Could not change start at login: Permission denied';
     let saves = 0;
@@ -140,7 +245,9 @@ describe('the workspace page', () => {
     });
     mount(handler);
     const toggle = await until(() => {
-      const input = document.querySelector<HTMLInputElement>('input[role="switch"]');
+      const input = Array.from(document.querySelectorAll<HTMLInputElement>('input[role="switch"]')).find(
+        (candidate) => candidate.closest('label')?.textContent === 'Start Quorvel at login',
+      );
       return input && !input.disabled && input;
     }, 'the start-at-login switch');
     expect(toggle.closest('label')?.textContent).toBe('Start Quorvel at login');
@@ -169,7 +276,8 @@ describe('the workspace page', () => {
     stops()[1].dispatchEvent(new KeyboardEvent('keydown', { key: 'ArrowRight', bubbles: true }));
     await until(() => handler.last('appearance'), 'the choice saved');
     const next = document.activeElement as HTMLElement;
-    expect(handler.last('appearance')?.value).toEqual({ mode: 'dark', palette: next.getAttribute('aria-label')!.toLowerCase() });
+    // Only the palette the user changed is sent.
+    expect(handler.last('appearance')?.value).toEqual({ palette: next.getAttribute('aria-label')!.toLowerCase() });
     await until(() => next.tabIndex === 0 && next.getAttribute('aria-checked') === 'true', 'the roving stop');
     expect(stops()).toHaveLength(2);
 

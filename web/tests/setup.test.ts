@@ -1,6 +1,6 @@
 // @vitest-environment happy-dom
 import { describe, expect, it } from 'vitest';
-import { SetupController, installGlobals, readConfig, type Post } from '../src/setup/setup_state';
+import { SetupController, installGlobals, languageOptions, readConfig, type Post } from '../src/setup/setup_state';
 
 function recorded() {
   const posts: { action: string; value?: unknown }[] = [];
@@ -11,9 +11,24 @@ function recorded() {
 describe('setup guide', () => {
   it('reads the configuration, keeping known values for wrong fields', () => {
     const config = readConfig({ shortcut: true, mode: 'dark', palette: 'ocean', language: 'zh-CN' }, null);
-    expect(config).toEqual({ shortcut: true, mode: 'dark', palette: 'ocean', language: 'zh-CN' });
-    expect(readConfig({ shortcut: 'yes', mode: 'dim', palette: 'nope', language: 'fr-FR' }, config)).toEqual(config);
-    expect(readConfig(null, null)).toEqual({ shortcut: false, mode: 'system', palette: 'violet', language: 'en-US' });
+    expect(config).toEqual({ shortcut: true, mode: 'dark', palette: 'ocean', language: 'zh-CN', missingModels: [] });
+    expect(readConfig({ shortcut: 'yes', mode: 'dim', palette: 'nope', language: 'fr-FR', missingModels: 'zh-CN' }, config)).toEqual(config);
+    expect(readConfig(null, null)).toEqual({
+      shortcut: false,
+      mode: 'system',
+      palette: 'violet',
+      language: 'en-US',
+      missingModels: [],
+    });
+  });
+
+  it('marks a speech language whose model is not installed', () => {
+    const config = readConfig({ missingModels: ['zh-CN', 'fr-FR', 7] }, null);
+    expect(config.missingModels).toEqual(['zh-CN']);
+    expect(languageOptions(config)).toEqual([
+      { id: 'en-US', label: 'English (United States)' },
+      { id: 'zh-CN', label: 'Chinese (Simplified) — speech model not installed' },
+    ]);
   });
 
   it('reports each step it moves to and finishes only from the last', () => {
@@ -44,7 +59,13 @@ describe('setup guide', () => {
       ['palette', 'rose'],
       ['speech', 'zh-CN'],
     ]);
-    expect(controller.state.config).toEqual({ shortcut: false, mode: 'dark', palette: 'rose', language: 'zh-CN' });
+    expect(controller.state.config).toEqual({
+      shortcut: false,
+      mode: 'dark',
+      palette: 'rose',
+      language: 'zh-CN',
+      missingModels: [],
+    });
   });
 
   it('answers the application through the globals it calls', () => {

@@ -3,6 +3,8 @@
 #include <gtk/gtk.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
@@ -14,14 +16,24 @@
 #include "assistant/ai_settings_file.h"
 #include "assistant/region_capture.h"
 #include "assistant/secret_store_libsecret.h"
+#include "clipboard/clipboard_history.h"
+#include "clipboard/clipboard_history_file.h"
+#include "clipboard/gtk/clipboard_image_gtk.h"
+#include "clipboard/gtk/clipboard_watch_gtk.h"
+#include "core/file_watch.h"
 #include "core/files.h"
 #include "core/json_limits.h"
 #include "core/log.h"
 #include "core/paths.h"
 #include "core/preference_handles.h"
+#include "core/preference_keys.h"
+#include "core/preference_watch.h"
+#include "core/preferences.h"
+#include "core/uuid.h"
 #include "desktop/native_palette.h"
 #include "keyboard/gtk/device_chooser_gtk.h"
 #include "keyboard/gtk/frontmost_application_x11.h"
+#include "keyboard/keyboard_access_rule.h"
 #include "keyboard/keyboard_bridge.h"
 #include "launcher/filename_query_factory.h"
 #include "launcher/global_shortcut.h"
@@ -49,11 +61,24 @@ AppDelegate::AppDelegate(GtkApplication* application, CommandLine commandLine)
       filenameSearch_(scheduler_, makeFilenameQueryFactory(scheduler_, auditSearchFixture(),
                                                            chooseStore(PreferenceHandle::workspace))),
       ai_(scheduler_, std::make_shared<LibsecretSecretStore>(), aiSettingsFileForEnvironment()),
+      clipboardHistory_(std::make_unique<ClipboardHistory>(
+          scheduler_, clipboardHistoryFileForEnvironment(),
+          ClipboardHistory::Settings{
+              preferences::clipboardHistoryLimit(WorkspacePreferences::defaults()).value_or(ClipboardHistory::maximumEntries),
+              preferences::clipboardHistoryPaused(WorkspacePreferences::defaults()),
+              preferences::clipboardHistorySessionOnly(WorkspacePreferences::defaults())},
+          [] {
+            using namespace std::chrono;
+            return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+          },
+          randomUUID)),
       workspaceBridge_(std::make_shared<WorkspaceBridge>(scheduler_, ai_, WorkspacePreferences::defaults(),
                                                          makeDesktopVoiceRecognition(scheduler_),
                                                          std::make_shared<RegionCapture>(
                                                              scheduler_, RegionCapture::alwaysAllowed,
-                                                             RegionCapture::alwaysAllowed, RegionCapture::toolForSession()))) {}
+                                                             RegionCapture::alwaysAllowed, RegionCapture::toolForSession()))) {
+  keyboard_->accessRuleCommand = [] { return keyboardAccessRuleCommand(paths::installedResourcesFolder()); };
+}
 
 AppDelegate::~AppDelegate() = default;
 
@@ -80,6 +105,8 @@ void AppDelegate::applicationDidFinishLaunching() {
       guard_.wrap([this](const FrontmostApplication& application) { keyboard_->observe(application); }));
   if (auto application = frontmost_->current()) keyboard_->observe(*application);
 
+  watchClipboard();
+
   logLine("makeLauncher");
   makeLauncher();
   filenameSearch_.changed =
@@ -105,6 +132,7 @@ void AppDelegate::applicationDidFinishLaunching() {
   appearance_ = std::make_unique<DesktopAppearance>(
       scheduler_, [this] { scheduler_.post(guard_.wrap([this] { syncEditorAppearance(); })); });
   applyAppearance(preferences::appearance(WorkspacePreferences::defaults()));
+  followStoredSettings();
 
   logLine("settings ready");
   if (commandLine_.narrow) workspace_->window().setNarrow();
@@ -117,6 +145,26 @@ void AppDelegate::applicationDidFinishLaunching() {
   } else {
     showLauncher();
   }
+}
+
+void AppDelegate::followStoredSettings() {
+  auto& workspace = WorkspacePreferences::defaults();
+  pageSettings_ = std::make_unique<PreferenceWatch>(scheduler_, [this] { workspaceBridge_->sendSettings(); });
+  pageSettings_->watch(workspace, {preference_keys::appearance, preference_keys::palette, preference_keys::searchFolders});
+  pageSettings_->watch(*webPreferences_, {preference_keys::webSearchEngine, preference_keys::showWebSearch});
+  ai_.settingsChanged = [this] { pageSettings_->touch(); };
+  storedAppearance_ = std::make_unique<PreferenceWatch>(
+      scheduler_, [this] { applyAppearance(preferences::appearance(WorkspacePreferences::defaults())); });
+  storedAppearance_->watch(workspace, {preference_keys::appearance, preference_keys::palette});
+
+  // Files changed outside (an editor, another tool) are read again; the stores tell what changed.
+  std::vector<PreferenceStore*> stores{&workspace};
+  for (PreferenceStore* store : {webPreferences_.get(), setupStore_.get()}) {
+    if (std::find(stores.begin(), stores.end(), store) == stores.end()) stores.push_back(store);
+  }
+  for (PreferenceStore* store : stores)
+    fileWatches_.push_back(std::make_unique<FileWatch>(store->file(), [store] { store->reload(); }));
+  fileWatches_.push_back(std::make_unique<FileWatch>(ai_.file(), [this] { ai_.reload(); }));
 }
 
 void AppDelegate::makeLauncher() {
@@ -209,13 +257,33 @@ void AppDelegate::setClipboardText(const std::string& text) {
   gtk_clipboard_set_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD), text.data(), static_cast<gint>(text.size()));
 }
 
+void AppDelegate::setClipboardImage(const std::string& png) { offerClipboardPng(png); }
+
+void AppDelegate::watchClipboard() {
+  // Recorded whether or not a window is shown; a page that is open follows along.
+  clipboardHistory_->changed = guard_.wrap([this] {
+    // A page that has not started reads the whole history when it opens: nothing to queue for it.
+    if (workspaceBridge_->loaded()) {
+      workspaceBridge_->emit({{"type", "clipboard"}, {"revision", clipboardHistory_->revision()}});
+    }
+  });
+  clipboardWatch_ = std::make_unique<GtkClipboardWatch>();
+  clipboardWatch_->start(guard_.wrap([this](ClipboardOffer offer) { clipboardHistory_->record(offer); }));
+}
+
 void AppDelegate::chooseFolders(std::function<void(std::optional<std::vector<std::string>>)> done) {
   workspace_->window().chooseFolders(std::move(done));
 }
 
 void AppDelegate::stopFileSearch() { filenameSearch_.cancel(); }
 
+void AppDelegate::openLink(const std::string& address, std::function<void(bool)> done) {
+  linkOpening_.open(address, std::move(done));
+}
+
 void AppDelegate::setDeviceEditorVisible(bool visible) { workspace_->setDeviceEditorVisible(visible); }
+
+void AppDelegate::showPage(const std::string& route) { workspace_->showPage(route); }
 
 std::vector<std::string> AppDelegate::paletteIDs() {
   std::vector<std::string> ids;
@@ -284,6 +352,7 @@ void AppDelegate::applicationWillTerminate() {
   filenameSearch_.cancel();
   workspaceBridge_->cancel();
   workspaceBridge_->stopSpeech();
+  clipboardHistory_->flush();
 }
 
 }  // namespace quorvel

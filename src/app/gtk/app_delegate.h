@@ -14,6 +14,7 @@
 #include "core/glib_scheduler.h"
 #include "core/preference_store.h"
 #include "launcher/filename_search.h"
+#include "launcher/gio_launcher_opening.h"
 #include "launcher/launcher_actions.h"
 #include "launcher/launcher_panel_dictation_voice.h"
 #include "workspace/workspace_owner.h"
@@ -23,7 +24,11 @@ typedef struct _GtkApplication GtkApplication;
 
 namespace quorvel {
 
+class ClipboardHistory;
+class ClipboardWatch;
 class DesktopAppearance;
+class FileWatch;
+class PreferenceWatch;
 class FrontmostApplicationWatch;
 class GlobalShortcut;
 class KeyboardBridge;
@@ -71,9 +76,13 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Wor
   PreferenceStore& webPreferences() override { return *webPreferences_; }
   std::string clipboardText() override;
   void setClipboardText(const std::string& text) override;
+  void setClipboardImage(const std::string& png) override;
+  ClipboardHistory& clipboardHistory() override { return *clipboardHistory_; }
   void chooseFolders(std::function<void(std::optional<std::vector<std::string>>)> done) override;
   void stopFileSearch() override;
+  void openLink(const std::string& address, std::function<void(bool)> done) override;
   void setDeviceEditorVisible(bool visible) override;
+  void showPage(const std::string& route) override;
   std::vector<std::string> paletteIDs() override;
   std::string selectedPaletteID() override;
   // The mode for every window, then the colours of the native views and the editor page.
@@ -96,19 +105,28 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Wor
   std::shared_ptr<PreferenceStore> setupStore_;
   std::string root_;
   LauncherActions launcherActions_;
+  GioLauncherOpening linkOpening_{scheduler_};
   LauncherPanelVoiceDictation launcherDictation_;
   FilenameSearch filenameSearch_;
   AIService ai_;
+  std::unique_ptr<ClipboardHistory> clipboardHistory_;
+  std::unique_ptr<ClipboardWatch> clipboardWatch_;
   std::unique_ptr<LauncherWiring> launcher_;
   std::unique_ptr<GlobalShortcut> shortcut_;
   std::shared_ptr<WorkspaceBridge> workspaceBridge_;
   std::unique_ptr<WorkspaceWiring> workspace_;
   std::unique_ptr<DesktopAppearance> appearance_;
   std::unique_ptr<SetupWiring> setup_;
+  // One truth across windows: a change to a stored value, made anywhere, reaches every window.
+  std::unique_ptr<PreferenceWatch> pageSettings_;
+  std::unique_ptr<PreferenceWatch> storedAppearance_;
+  std::vector<std::unique_ptr<FileWatch>> fileWatches_;
   LifetimeGuard guard_;
 
   void makeLauncher();
+  void followStoredSettings();
   void makeSetup();
+  void watchClipboard();
   bool setupPending() const;
   std::unique_ptr<GlobalShortcut> registerShortcut();
 };

@@ -10,6 +10,7 @@
 #include "core/preference_handles.h"
 #include "core/scheduler.h"
 #include "desktop/native_palette.h"
+#include "voice/pocketsphinx_recognizer.h"
 
 namespace quorvel {
 
@@ -33,6 +34,9 @@ void SetupWiring::build(bool shortcutAvailable) {
                                                  NativePalette::all(),
                                                  setupPageAddress(paths::installedResourcesFolder()));
   controller_->retryShortcut = parts_.retryShortcut;
+  controller_->speechModelInstalled = [](const std::string& language) {
+    return PocketSphinxRecognizer::forLanguage(language) != nullptr;
+  };
   controller_->desktopShortcutAvailable = [] {
     const char* desktop = g_getenv("XDG_CURRENT_DESKTOP");
     return desktop && std::string_view(desktop).find("GNOME") != std::string_view::npos && gnome_shortcut::available();
@@ -57,6 +61,7 @@ void SetupWiring::build(bool shortcutAvailable) {
     close();
     parts_.openDevices();
   });
+  controller_->followPreferences(parts_.scheduler);
   window_ = webWindows().makeSetupWindow(controller_);
   controller_->setShortcutAvailable(shortcutAvailable);
 }

@@ -37,6 +37,7 @@ void WorkspaceWiring::build() {
         }
       },
       parts_.recolor);
+  window_->showPage(parts_.bridge->route());
   parts_.bridge->setOwner(parts_.owner);
   parts_.bridge->setPage(std::static_pointer_cast<WorkspacePage>(window_));
   parts_.recolor();
@@ -46,10 +47,15 @@ bool WorkspaceWiring::selectPage(WorkspaceRoute route) {
   const auto page = pageRoute(route);
   if (!page) return false;
   stopWork();
-  setDeviceEditorVisible(route == WorkspaceRoute::devices);
+  showPage(std::string(*page));
   parts_.bridge->setRoute(std::string(*page));
   parts_.bridge->navigate(std::string(*page));
   return true;
+}
+
+void WorkspaceWiring::showPage(const std::string& route) {
+  setDeviceEditorVisible(route == "devices");
+  window().showPage(route);
 }
 
 void WorkspaceWiring::setDeviceEditorVisible(bool visible) {

@@ -45,6 +45,8 @@ class WorkspaceWiring {
   // Shows the route's page with the device editor only on the devices page; false when the route has
   // no page.
   bool selectPage(WorkspaceRoute route);
+  // The window on the page with this route: its title, and the device editor only on "devices".
+  void showPage(const std::string& route);
   // Shows or hides the device editor over the workspace page, building the window and, on first
   // showing, the editor's page, which the keyboard bridge then talks to.
   void setDeviceEditorVisible(bool visible);

@@ -7,7 +7,6 @@
 #include <string_view>
 
 #include "core/glib_ptr.h"
-#include "core/json_limits.h"
 #include "core/log.h"
 
 namespace quorvel {
@@ -98,23 +97,7 @@ void addScript(WebKitUserContentManager* manager, const std::string& source, con
 std::optional<PageMessage> readStamped(JSCValue* value, const void* view) {
   g_autofree gchar* text = jsc_value_to_json(value, 0);
   if (!text) return std::nullopt;
-  const std::string json(text);
-  // A page is outside input: the body may nest as deep as any document the program reads, below the
-  // envelope that stamps it.
-  auto parsed = json_limits::parse(json, json_limits::maximumDepth + 1);
-  if (!parsed || !parsed->is_object()) return std::nullopt;
-  const auto& stamped = *parsed;
-  const auto mainFrame = stamped.find("mainFrame");
-  const auto address = stamped.find("address");
-  if (mainFrame == stamped.end() || !mainFrame->is_boolean() || address == stamped.end() || !address->is_string())
-    return std::nullopt;
-  PageMessage message;
-  const auto body = stamped.find("body");
-  if (body != stamped.end()) message.body = *body;
-  message.mainFrame = mainFrame->get<bool>();
-  message.view = view;
-  message.frameAddress = address->get<std::string>();
-  return message;
+  return readStampedMessage(text, view);
 }
 
 // Sends one answer in the context the request's value came from: a fresh context per reply can crash.

@@ -3,6 +3,8 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include "workspace/gtk/present_window.h"
+
 namespace quorvel {
 namespace {
 
@@ -52,7 +54,8 @@ SetupWindowGtk::~SetupWindowGtk() {
 
 void SetupWindowGtk::present() {
   if (!gtk_widget_get_visible(window_.get())) gtk_window_set_position(GTK_WINDOW(window_.get()), GTK_WIN_POS_CENTER);
-  gtk_window_present(GTK_WINDOW(window_.get()));
+  presentForUser(GTK_WINDOW(window_.get()));
+  gtk_widget_grab_focus(page_->widget());
 }
 
 void SetupWindowGtk::hide() { gtk_widget_hide(window_.get()); }

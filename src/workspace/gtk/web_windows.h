@@ -23,7 +23,7 @@ namespace quorvel {
 using PageMessageHandler = std::function<void(const PageMessage&, PageReply)>;
 
 // The workspace window: the workspace page filling it, the device editor's page above it from x = 210
-// (shown only on the devices page), three window buttons in place of a title bar. Closing only hides it.
+// (shown only on the devices page), under the toolkit's title bar titled for the page. Closing only hides it.
 class WorkspaceWindow : public WorkspacePage {
  public:
   virtual GtkWindow* window() const = 0;
@@ -35,6 +35,8 @@ class WorkspaceWindow : public WorkspacePage {
   // The editor's web view is made, and its page loaded, the first time it is shown: most users never
   // open it.
   virtual void setDeviceEditorVisible(bool visible) = 0;
+  // Titles the window for the page with this route ("Assistant — Quorvel").
+  virtual void showPage(const std::string& route) = 0;
   // Shows the window and makes it the focused one, centred on its screen when asked.
   virtual void present(bool centre) = 0;
   virtual void hide() = 0;

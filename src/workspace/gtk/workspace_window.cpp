@@ -3,11 +3,14 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <algorithm>
 #include <array>
 
 #include "core/build_config.h"
 #include "core/paths.h"
 #include "workspace/workspace_document.h"
+#include "workspace/gtk/present_window.h"
+#include "workspace/workspace_route.h"
 
 namespace quorvel {
 namespace {
@@ -18,19 +21,29 @@ constexpr int minimumWidth = 740;
 constexpr int minimumHeight = 640;
 constexpr int narrowWidth = 700;
 constexpr int editorLeading = 210;
-// Button origins from the window's top left, as on the page's design: 20 points apart.
-constexpr std::array<int, 3> buttonX{18, 38, 58};
-constexpr int buttonSize = 14;
-constexpr int buttonTop = 24 - buttonSize;
 
-constexpr char windowStyle[] = R"CSS(
-.quorvel-workspace decoration { box-shadow: none; }
-.quorvel-window-button { min-width: 12px; min-height: 12px; padding: 0; margin: 0; border: none;
-  border-radius: 7px; box-shadow: none; background-image: none; }
-.quorvel-window-button.close { background-color: #ff5f57; }
-.quorvel-window-button.minimize { background-color: #febc2e; }
-.quorvel-window-button.zoom { background-color: #28c840; }
-)CSS";
+// GTK's own folder chooser (used where no portal serves) opens at a size of its own that can be taller
+// than a small screen, and the window manager has placed it by then. It is kept to a part of the work
+// area, leaving room for its frame, and centred there again.
+void fitChooserToScreen(GtkWindow* parent) {
+  GdkWindow* parentWindow = gtk_widget_get_window(GTK_WIDGET(parent));
+  if (!parentWindow) return;
+  GdkRectangle area;
+  gdk_monitor_get_workarea(gdk_display_get_monitor_at_window(gdk_window_get_display(parentWindow), parentWindow),
+                           &area);
+  g_autoptr(GList) toplevels = gtk_window_list_toplevels();
+  for (GList* item = toplevels; item; item = item->next) {
+    auto* window = GTK_WINDOW(item->data);
+    if (!GTK_IS_FILE_CHOOSER_DIALOG(window) || gtk_window_get_transient_for(window) != parent) continue;
+    int width = 0;
+    int height = 0;
+    gtk_window_get_size(window, &width, &height);
+    width = std::min(width, area.width * 4 / 5);
+    height = std::min(height, area.height * 4 / 5);
+    gtk_window_resize(window, width, height);
+    gtk_window_move(window, area.x + (area.width - width) / 2, area.y + (area.height - height) / 2);
+  }
+}
 
 // Website data (the page's own storage) persists across runs in the user's data folder.
 WebKitWebContext* makeWebContext() {
@@ -47,14 +60,6 @@ WebKitWebContext* makeWebContext() {
 
 bool onlyBlank(const std::string& address) { return address == "about:blank"; }
 
-void applyStyle(GtkWidget* window) {
-  g_autoptr(GtkCssProvider) provider = gtk_css_provider_new();
-  gtk_css_provider_load_from_data(provider, windowStyle, -1, nullptr);
-  gtk_style_context_add_provider_for_screen(gtk_widget_get_screen(window), GTK_STYLE_PROVIDER(provider),
-                                            GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
-  gtk_style_context_add_class(gtk_widget_get_style_context(window), "quorvel-workspace");
-}
-
 void setMinimumSize(GtkWidget* window, int width, int height) {
   GdkGeometry geometry{};
   geometry.min_width = width;
@@ -62,62 +67,13 @@ void setMinimumSize(GtkWidget* window, int width, int height) {
   gtk_window_set_geometry_hints(GTK_WINDOW(window), nullptr, &geometry, GDK_HINT_MIN_SIZE);
 }
 
-gboolean onStripPressed(GtkWidget* strip, GdkEventButton* event, gpointer) {
-  if (event->type != GDK_BUTTON_PRESS || event->button != GDK_BUTTON_PRIMARY) return FALSE;
-  gtk_window_begin_move_drag(GTK_WINDOW(gtk_widget_get_toplevel(strip)), static_cast<gint>(event->button),
-                             static_cast<gint>(event->x_root), static_cast<gint>(event->y_root), event->time);
-  return TRUE;
-}
-
-void onCloseClicked(GtkButton* button, gpointer) {
-  gtk_window_close(GTK_WINDOW(gtk_widget_get_toplevel(GTK_WIDGET(button))));
-}
-
-void onMinimizeClicked(GtkButton* button, gpointer) {
-  gtk_window_iconify(GTK_WINDOW(gtk_widget_get_toplevel(GTK_WIDGET(button))));
-}
-
-void onZoomClicked(GtkButton* button, gpointer) {
-  GtkWindow* window = GTK_WINDOW(gtk_widget_get_toplevel(GTK_WIDGET(button)));
-  if (gtk_window_is_maximized(window)) {
-    gtk_window_unmaximize(window);
-  } else {
-    gtk_window_maximize(window);
-  }
-}
-
-// The close, minimise and zoom buttons over the page, in a strip that also moves the window.
-GtkWidget* makeButtonStrip() {
-  GtkWidget* strip = gtk_event_box_new();
-  gtk_widget_set_halign(strip, GTK_ALIGN_START);
-  gtk_widget_set_valign(strip, GTK_ALIGN_START);
-  gtk_event_box_set_visible_window(GTK_EVENT_BOX(strip), FALSE);
-  g_signal_connect(strip, "button-press-event", G_CALLBACK(onStripPressed), nullptr);
-  GtkWidget* fixed = gtk_fixed_new();
-  gtk_widget_set_size_request(fixed, buttonX.back() + buttonSize + 18, buttonTop + buttonSize + 10);
-  struct Button {
-    const char* styleClass;
-    const char* description;
-    GCallback clicked;
-  };
-  const std::array<Button, 3> buttons{{
-      {"close", "Close", G_CALLBACK(onCloseClicked)},
-      {"minimize", "Minimize", G_CALLBACK(onMinimizeClicked)},
-      {"zoom", "Zoom", G_CALLBACK(onZoomClicked)},
-  }};
-  for (std::size_t i = 0; i < buttons.size(); ++i) {
-    GtkWidget* button = gtk_button_new();
-    gtk_widget_set_can_focus(button, FALSE);
-    gtk_widget_set_size_request(button, buttonSize, buttonSize);
-    gtk_widget_set_tooltip_text(button, buttons[i].description);
-    GtkStyleContext* style = gtk_widget_get_style_context(button);
-    gtk_style_context_add_class(style, "quorvel-window-button");
-    gtk_style_context_add_class(style, buttons[i].styleClass);
-    g_signal_connect(button, "clicked", buttons[i].clicked, nullptr);
-    gtk_fixed_put(GTK_FIXED(fixed), button, buttonX[i], buttonTop);
-  }
-  gtk_container_add(GTK_CONTAINER(strip), fixed);
-  return strip;
+// The toolkit's own title bar: its buttons follow the desktop's layout (gtk-decoration-layout), with
+// symbolic icons and names for assistive technology; the title is the window's.
+GtkWidget* makeTitleBar() {
+  GtkWidget* bar = gtk_header_bar_new();
+  gtk_header_bar_set_show_close_button(GTK_HEADER_BAR(bar), TRUE);
+  gtk_widget_show(bar);
+  return bar;
 }
 
 }  // namespace
@@ -130,22 +86,20 @@ WorkspaceWindowGtk::WorkspaceWindowGtk(const std::string& resourcesFolder, PageM
       willClose_(std::move(willClose)),
       context_(makeWebContext()) {
   window_.reset(GTK_WIDGET(g_object_ref_sink(gtk_window_new(GTK_WINDOW_TOPLEVEL))));
-  gtk_window_set_title(GTK_WINDOW(window_.get()), "");
-  gtk_window_set_default_size(GTK_WINDOW(window_.get()), windowWidth, windowHeight);
-  setMinimumSize(window_.get(), minimumWidth, minimumHeight);
-  // A client-side frame with no title bar: the page runs to the top edge under the window buttons.
-  GtkWidget* titlebar = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 0);
-  gtk_widget_set_size_request(titlebar, -1, 0);
-  gtk_window_set_titlebar(GTK_WINDOW(window_.get()), titlebar);
-  applyStyle(window_.get());
+  gtk_window_set_title(GTK_WINDOW(window_.get()), workspaceWindowTitle("").c_str());
+  titleBar_ = makeTitleBar();
+  gtk_window_set_titlebar(GTK_WINDOW(window_.get()), titleBar_);
+  // The content keeps its size below the title bar.
+  gtk_window_set_default_size(GTK_WINDOW(window_.get()), windowWidth, windowHeight + titleBarHeight());
+  setMinimumSize(window_.get(), minimumWidth, minimumHeight + titleBarHeight());
   g_signal_connect(window_.get(), "delete-event", G_CALLBACK(onDelete), this);
 
   workspace_ = std::make_unique<PageViewHost>(context_.get(), "workspace", std::move(messages), onlyBlank);
 
   overlay_ = gtk_overlay_new();
   gtk_container_add(GTK_CONTAINER(overlay_), workspace_->widget());
-  gtk_overlay_add_overlay(GTK_OVERLAY(overlay_), makeButtonStrip());
   gtk_container_add(GTK_CONTAINER(window_.get()), overlay_);
+  g_signal_connect(overlay_, "size-allocate", G_CALLBACK(onContentAllocated), this);
   gtk_widget_show_all(overlay_);
 
   workspace_->loadHtml(workspaceDocument(resourcesFolder));
@@ -156,9 +110,8 @@ void WorkspaceWindowGtk::makeDeviceEditor() {
   editor_ = std::make_shared<PageViewHost>(context_.get(), "keyboard", editorMessages_, onlyBlank, workspace_.get());
   GtkWidget* editor = editor_->widget();
   gtk_widget_set_margin_start(editor, editorLeading);
-  // Above the workspace page, below the window buttons.
+  // Above the workspace page.
   gtk_overlay_add_overlay(GTK_OVERLAY(overlay_), editor);
-  gtk_overlay_reorder_overlay(GTK_OVERLAY(overlay_), editor, 0);
   if (backgroundColor_) webkit_web_view_set_background_color(WEBKIT_WEB_VIEW(editor), &*backgroundColor_);
   loadEditor_(*editor_);
 }
@@ -197,7 +150,10 @@ void WorkspaceWindowGtk::present(bool centre) {
       gtk_window_set_position(GTK_WINDOW(window_.get()), GTK_WIN_POS_CENTER);
     }
   }
-  gtk_window_present(GTK_WINDOW(window_.get()));
+  presentForUser(GTK_WINDOW(window_.get()));
+  // The keyboard goes to the page in front; the page puts it in its first input.
+  const bool editorShown = editor_ && gtk_widget_get_visible(editor_->widget());
+  gtk_widget_grab_focus(editorShown ? editor_->widget() : workspace_->widget());
 }
 
 void WorkspaceWindowGtk::hide() { gtk_widget_hide(window_.get()); }
@@ -220,8 +176,35 @@ void WorkspaceWindowGtk::setBackground(double red, double green, double blue) {
 }
 
 void WorkspaceWindowGtk::setNarrow() {
-  setMinimumSize(window_.get(), narrowWidth, minimumHeight);
-  gtk_window_resize(GTK_WINDOW(window_.get()), narrowWidth, minimumHeight);
+  contentWidth_ = narrowWidth;
+  contentHeight_ = minimumHeight;
+  setMinimumSize(window_.get(), narrowWidth, minimumHeight + titleBarHeight());
+  gtk_window_resize(GTK_WINDOW(window_.get()), narrowWidth, minimumHeight + titleBarHeight());
+}
+
+void WorkspaceWindowGtk::onContentAllocated(GtkWidget* content, void* given, void* data) {
+  auto* self = static_cast<WorkspaceWindowGtk*>(data);
+  const auto* allocation = static_cast<GdkRectangle*>(given);
+  // The title bar's height is only an estimate before the window is styled: the first layout
+  // corrects the window so the content has its size exactly.
+  g_signal_handlers_disconnect_by_func(content, reinterpret_cast<gpointer>(onContentAllocated), data);
+  const int wider = self->contentWidth_ - allocation->width;
+  const int taller = self->contentHeight_ - allocation->height;
+  if (wider == 0 && taller == 0) return;
+  int width = 0;
+  int height = 0;
+  gtk_window_get_size(GTK_WINDOW(self->window_.get()), &width, &height);
+  gtk_window_resize(GTK_WINDOW(self->window_.get()), width + wider, height + taller);
+}
+
+int WorkspaceWindowGtk::titleBarHeight() const {
+  int natural = 0;
+  gtk_widget_get_preferred_height(titleBar_, nullptr, &natural);
+  return natural;
+}
+
+void WorkspaceWindowGtk::showPage(const std::string& route) {
+  gtk_window_set_title(GTK_WINDOW(window_.get()), workspaceWindowTitle(route).c_str());
 }
 
 void WorkspaceWindowGtk::chooseFolders(std::function<void(std::optional<std::vector<std::string>>)> done) {
@@ -249,6 +232,7 @@ void WorkspaceWindowGtk::chooseFolders(std::function<void(std::optional<std::vec
                    }),
                    pending);
   gtk_native_dialog_show(GTK_NATIVE_DIALOG(chooser));
+  fitChooserToScreen(GTK_WINDOW(window_.get()));
 }
 
 int WorkspaceWindowGtk::onDelete(GtkWidget* window, void*, void* data) {

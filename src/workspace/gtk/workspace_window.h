@@ -40,6 +40,7 @@ class WorkspaceWindowGtk final : public WorkspaceWindow {
   }
 
   void setDeviceEditorVisible(bool visible) override;
+  void showPage(const std::string& route) override;
   void present(bool centre) override;
   void hide() override;
   bool visible() const override;
@@ -49,6 +50,8 @@ class WorkspaceWindowGtk final : public WorkspaceWindow {
 
  private:
   static int onDelete(GtkWidget* window, void* event, void* self);
+  int titleBarHeight() const;
+  static void onContentAllocated(GtkWidget* content, void* allocation, void* self);
   void makeDeviceEditor();
 
   PageMessageHandler editorMessages_;
@@ -58,6 +61,11 @@ class WorkspaceWindowGtk final : public WorkspaceWindow {
   GObjectPtr<GtkWidget> window_;
   GtkWidget* overlay_ = nullptr;
   GObjectPtr<GtkCssProvider> background_;
+  // Owned by the window.
+  GtkWidget* titleBar_ = nullptr;
+  // The content size the first layout is corrected to.
+  int contentWidth_ = 1080;
+  int contentHeight_ = 740;
   std::optional<GdkRGBA> backgroundColor_;
   std::unique_ptr<PageViewHost> workspace_;
   std::shared_ptr<PageViewHost> editor_;

@@ -14,7 +14,8 @@ export interface SettingOptions<T> {
   // The value as stored, from the page's start-up state or sent later from outside. Each new value
   // is taken in one place, `receive`: shown at once unless the user has an unsaved change.
   stored: T;
-  save: (value: T) => Promise<Outcome<T>>;
+  // Given the value wanted and the one stored, so that only what the user changed need be sent.
+  save: (value: T, stored: T) => Promise<Outcome<T>>;
   // Reads the stored value again each time `readWhen` turns true (a page shown), unless the user
   // has an unsaved change.
   read?: () => Promise<Outcome<T>>;
@@ -74,7 +75,7 @@ export function useSetting<T>({ stored: outside, save, read, readWhen, savedMess
     save: async (value) => {
       const wanted = value !== undefined ? value : latest.current.draft ? latest.current.draft.value : stored;
       setBusy(true);
-      const outcome = await save(wanted);
+      const outcome = await save(wanted, stored);
       setBusy(false);
       if (!outcome.ok) return setNote({ error: outcome.error });
       setStored(outcome.value);
@@ -84,4 +85,13 @@ export function useSetting<T>({ stored: outside, save, read, readWhen, savedMess
     receive,
     show: setNote,
   };
+}
+
+// The fields of `next` that differ from `stored`: a save carries these alone, never a page's copy of the rest.
+export function changedFields<T extends object>(next: T, stored: T): Partial<T> {
+  const change: Partial<T> = {};
+  for (const key of Object.keys(next) as (keyof T)[]) {
+    if (JSON.stringify(next[key]) !== JSON.stringify(stored[key])) change[key] = next[key];
+  }
+  return change;
 }

@@ -132,7 +132,7 @@ export function EditorApp({ native, session, onDisconnect }: Props) {
             <button type="button" onClick={disconnect} aria-label="Disconnect keyboard">Disconnect</button>
           ) : (
             <button type="button" class="primary" onClick={connect} disabled={connection.state === 'busy'}
-              aria-label="Connect keyboard">Connect</button>
+              aria-label="Connect keyboard" data-first-input>Connect</button>
           )}
         </header>
         {connection.state === 'busy' && <p role="status">{connection.text}</p>}

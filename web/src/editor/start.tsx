@@ -4,6 +4,7 @@ import { EditorApp } from './app';
 import { KeyboardSession } from './keyboard_session';
 import { Native } from './native';
 import { applyAppearance } from './appearance';
+import { focusFirstInput } from '../workspace/first_input';
 import './editor.css';
 
 interface EditorWindow {
@@ -27,6 +28,12 @@ export function start(win: Window): HTMLElement | null {
   const follow = () => (root.inert = win.document.visibilityState === 'hidden');
   win.document.addEventListener('visibilitychange', follow);
   follow();
+  // The application gives this view the keyboard when it shows the devices page: it starts at Connect
+  // unless the user was already somewhere in the page.
+  win.addEventListener('focus', () => {
+    const active = win.document.activeElement;
+    if (!active || active === win.document.body) focusFirstInput(win.document);
+  });
 
   const page = win.document.getElementById('editor');
   if (page) render(<EditorApp native={native} session={session} onDisconnect={(handler) => (host.nativeKeyboardDisconnected = handler)} />, page);

@@ -1,6 +1,6 @@
 import { useEffect, useRef } from 'preact/hooks';
 import { applyTheme, modes, palettes, type Mode } from '../common/theme';
-import { languages, lastStep, stepTitles, toggleCommand, type SetupController, type SetupState } from './setup_state';
+import { languageOptions, lastStep, stepTitles, toggleCommand, type SetupController, type SetupState } from './setup_state';
 
 const modeLabels: Record<Mode, string> = { system: 'Match the system', light: 'Light', dark: 'Dark' };
 
@@ -132,7 +132,7 @@ function StepBody({ controller, state }: Props) {
           <Choice
             name="language"
             legend="Speech language"
-            options={languages}
+            options={languageOptions(config)}
             chosen={config.language}
             choose={(language) => controller.chooseLanguage(language)}
           />

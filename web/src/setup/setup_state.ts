@@ -13,6 +13,8 @@ export interface SetupConfig {
   mode: Mode;
   palette: string;
   language: Language;
+  // Languages whose speech model is not installed on this computer.
+  missingModels: Language[];
 }
 
 export interface SetupState {
@@ -37,13 +39,28 @@ function isLanguage(value: unknown): value is Language {
 // The configuration as the application sends it; fields of the wrong kind keep what was known.
 export function readConfig(value: unknown, previous: SetupConfig | null): SetupConfig {
   const fields = typeof value === 'object' && value !== null ? (value as Record<string, unknown>) : {};
-  const base: SetupConfig = previous ?? { shortcut: false, mode: 'system', palette: palettes[0].id, language: 'en-US' };
+  const base: SetupConfig = previous ?? {
+    shortcut: false,
+    mode: 'system',
+    palette: palettes[0].id,
+    language: 'en-US',
+    missingModels: [],
+  };
   return {
     shortcut: typeof fields.shortcut === 'boolean' ? fields.shortcut : base.shortcut,
     mode: isMode(fields.mode) ? fields.mode : base.mode,
     palette: typeof fields.palette === 'string' && palettes.some((p) => p.id === fields.palette) ? fields.palette : base.palette,
     language: isLanguage(fields.language) ? fields.language : base.language,
+    missingModels: Array.isArray(fields.missingModels) ? fields.missingModels.filter(isLanguage) : base.missingModels,
   };
+}
+
+// The speech languages as the guide offers them: one without its model says so.
+export function languageOptions(config: SetupConfig): { id: Language; label: string }[] {
+  return languages.map(({ id, label }) => ({
+    id,
+    label: config.missingModels.includes(id) ? `${label} — speech model not installed` : label,
+  }));
 }
 
 export function validStep(value: unknown): number | null {

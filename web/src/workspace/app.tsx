@@ -1,16 +1,18 @@
-import { useCallback, useEffect, useReducer, useState } from 'preact/hooks';
+import { useCallback, useEffect, useReducer, useRef, useState } from 'preact/hooks';
+import { focusFirstInput } from './first_input';
 import type { Bridge, Reply } from './bridge';
 import type { WorkspaceEvent, WorkspaceEvents } from './events';
 import type { PageRoute } from './routes';
 import { assistantReducer, initialAssistant } from './assistant_state';
 import { initialVoice, voiceReducer } from './voice_state';
-import { applyTheme, isMode } from '../common/theme';
-import type { Outcome } from '../common/setting';
+import { applyTheme } from '../common/theme';
+import { type Outcome, changedFields } from '../common/setting';
 import { type NavTarget, Navigation } from './nav';
 import { AssistantPage } from './assistant';
 import { ClipboardPage } from './clipboard';
 import { VoicePage } from './voice';
-import { type Appearance, SettingsPage } from './settings';
+import { SettingsPage } from './settings';
+import { type Appearance, initialSettings, readSettings } from './stored_settings';
 import { Notice, PageHeader } from './ui';
 
 interface Props {
@@ -20,27 +22,26 @@ interface Props {
   win: Window;
 }
 
-function text(value: unknown): string {
-  return typeof value === 'string' ? value : '';
-}
-
 export function App({ bridge, events, started, win }: Props) {
   const [page, setPage] = useState<PageRoute>('settings');
-  const [appearance, setAppearance] = useState<Appearance>({ mode: 'system', palette: '' });
-  const [service, setService] = useState({ endpoint: '', model: '' });
+  const [stored, setStored] = useState(initialSettings);
+  const appearance = stored.appearance;
   const [startError, setStartError] = useState<string | null>(null);
   const [systemDark, setSystemDark] = useState(() => win.matchMedia?.('(prefers-color-scheme: dark)').matches ?? false);
   const [assistant, assistantDispatch] = useReducer(assistantReducer, initialAssistant);
   const [voice, voiceDispatch] = useReducer(voiceReducer, initialVoice(win.navigator.language || 'en-US'));
   const [clipboardDraft, setClipboardDraft] = useState<{ draft: string; serial: number } | null>(null);
-  const [focusComposer, setFocusComposer] = useState(0);
+  // Each page the application opens (or the voice page hands over to) takes the keyboard in its first input.
+  const [focusRequest, setFocusRequest] = useState<{ route: PageRoute; serial: number } | null>(null);
+  const requestFocus = useCallback((route: PageRoute) => setFocusRequest((last) => ({ route, serial: (last?.serial ?? 0) + 1 })), []);
+  const content = useRef<HTMLElement>(null);
+  const [clipboardRevision, setClipboardRevision] = useState(0);
 
   useEffect(() => {
     void started.then((reply) => {
       if (!reply.ok) return setStartError(reply.error);
       const state = (reply.state ?? {}) as Record<string, unknown>;
-      setAppearance({ mode: isMode(state.mode) ? state.mode : 'system', palette: text(state.palette) });
-      setService({ endpoint: text(state.endpoint), model: text(state.model) });
+      setStored((previous) => readSettings(state, previous));
     });
   }, [started]);
 
@@ -59,7 +60,7 @@ export function App({ bridge, events, started, win }: Props) {
   const handoff = useCallback((route: PageRoute, draft: string, action?: string) => {
     if (route === 'assistant') {
       assistantDispatch({ type: 'navigate', draft, action });
-      setFocusComposer((n) => n + 1);
+      requestFocus('assistant');
     } else if (route === 'clipboard') {
       setClipboardDraft((last) => ({ draft, serial: (last?.serial ?? 0) + 1 }));
     } else if (route === 'voice') {
@@ -73,10 +74,25 @@ export function App({ bridge, events, started, win }: Props) {
         voiceDispatch(event);
         return;
       }
+      if (event.type === 'clipboard') {
+        setClipboardRevision(event.revision);
+        return;
+      }
+      if (event.type === 'settings') {
+        // A change made in another window, the setup guide or the settings file.
+        setStored((previous) => readSettings(event.state, previous));
+        return;
+      }
       setPage(event.route);
+      // A draft handed to the clipboard page keeps the keyboard in its draft box.
+      if (event.route !== 'clipboard' || event.draft === undefined) requestFocus(event.route);
       if (event.draft !== undefined) handoff(event.route, event.draft, event.action);
     });
   }, [events]);
+
+  useEffect(() => {
+    if (focusRequest) focusFirstInput(content.current?.querySelector(`[data-route="${focusRequest.route}"]`) ?? null);
+  }, [focusRequest]);
 
   const open = (route: PageRoute) => {
     setPage(route);
@@ -93,25 +109,28 @@ export function App({ bridge, events, started, win }: Props) {
     return reply.ok ? null : reply.error;
   };
 
+  // Only what the user changed is sent: the page's copy of the rest may be older than the store.
   const changeAppearance = async (next: Appearance): Promise<Outcome<Appearance>> => {
-    const reply = await bridge.send('appearance', { mode: next.mode, palette: next.palette || 'violet' });
+    const change = changedFields(next, appearance);
+    if (Object.keys(change).length === 0) return { ok: true, value: next };
+    const reply = await bridge.send('appearance', change);
     if (!reply.ok) return reply;
-    setAppearance(next);
+    setStored((previous) => ({ ...previous, appearance: { ...previous.appearance, ...change } }));
     return { ok: true, value: next };
   };
 
   return (
     <div class="app">
       <Navigation page={page} onSelect={select} />
-      <main class="content">
+      <main class="content" ref={content}>
         {startError ? <Notice error={startError} /> : null}
-        <div hidden={page !== 'assistant'}>
-          <AssistantPage bridge={bridge} state={assistant} dispatch={assistantDispatch} focusComposer={focusComposer} onCopy={(value) => void copy(value)} />
+        <div hidden={page !== 'assistant'} data-route="assistant">
+          <AssistantPage bridge={bridge} state={assistant} dispatch={assistantDispatch} onCopy={(value) => void copy(value)} />
         </div>
-        <div hidden={page !== 'clipboard'}>
-          <ClipboardPage bridge={bridge} active={page === 'clipboard'} incoming={clipboardDraft} />
+        <div hidden={page !== 'clipboard'} data-route="clipboard">
+          <ClipboardPage bridge={bridge} active={page === 'clipboard'} incoming={clipboardDraft} historyRevision={clipboardRevision} />
         </div>
-        <div hidden={page !== 'voice'}>
+        <div hidden={page !== 'voice'} data-route="voice">
           <VoicePage
             bridge={bridge}
             state={voice}
@@ -123,13 +142,15 @@ export function App({ bridge, events, started, win }: Props) {
             }}
           />
         </div>
-        <div hidden={page !== 'settings'}>
+        <div hidden={page !== 'settings'} data-route="settings">
           <SettingsPage
             bridge={bridge}
             active={page === 'settings'}
             appearance={appearance}
             onAppearance={changeAppearance}
-            service={service}
+            service={stored.service}
+            webSearch={stored.webSearch}
+            folders={stored.folders}
             onOpenDevices={() => open('devices')}
           />
         </div>

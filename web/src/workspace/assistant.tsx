@@ -20,19 +20,43 @@ interface Props {
   bridge: Bridge;
   state: AssistantState;
   dispatch: (event: AssistantEvent) => void;
-  focusComposer: number;
   onCopy: (text: string) => void;
 }
 
 // A message never changes once shown, so a new answer renders only itself.
-class MessageView extends Component<{ turn: Turn; onCopy: (text: string) => void }> {
+interface MessageProps {
+  turn: Turn;
+  onCopy: (text: string) => void;
+  // Opens the address outside the program; the sentence to show when nothing could.
+  onOpenLink: (address: string) => Promise<string | null>;
+}
+
+// Says next to the link why it did not open, replacing what was said there before.
+export function showLinkProblem(link: Element, problem: string | null) {
+  const next = link.nextElementSibling;
+  if (next?.classList.contains('link-problem')) next.remove();
+  if (problem === null) return;
+  const note = link.ownerDocument.createElement('span');
+  note.className = 'link-problem';
+  note.setAttribute('role', 'alert');
+  note.textContent = problem;
+  link.after(note);
+}
+
+class MessageView extends Component<MessageProps> {
   shouldComponentUpdate(next: { turn: Turn }) {
     return next.turn !== this.props.turn;
   }
 
-  copyCode = (event: MouseEvent) => {
-    const code = codeForCopyButton(event.target as Element);
+  onAnswerClick = (event: MouseEvent) => {
+    const target = event.target as Element;
+    const code = codeForCopyButton(target);
     if (code !== null) this.props.onCopy(code);
+    // A link never loads inside the window: the desktop's browser or mail program opens it.
+    const link = target.closest?.('a[href]');
+    if (!link) return;
+    event.preventDefault();
+    void this.props.onOpenLink(link.getAttribute('href') ?? '').then((problem) => showLinkProblem(link, problem));
   };
 
   render() {
@@ -49,7 +73,7 @@ class MessageView extends Component<{ turn: Turn; onCopy: (text: string) => void
     }
     return (
       <article class="message assistant" aria-label="Assistant">
-        <div class="markdown" onClick={this.copyCode} dangerouslySetInnerHTML={{ __html: renderMarkdown(turn.content) }} />
+        <div class="markdown" onClick={this.onAnswerClick} dangerouslySetInnerHTML={{ __html: renderMarkdown(turn.content) }} />
         <div class="message-tools">
           <button type="button" class="quiet" onClick={() => onCopy(turn.content)}>Copy answer</button>
         </div>
@@ -58,7 +82,7 @@ class MessageView extends Component<{ turn: Turn; onCopy: (text: string) => void
   }
 }
 
-export function AssistantPage({ bridge, state, dispatch, focusComposer, onCopy }: Props) {
+export function AssistantPage({ bridge, state, dispatch, onCopy }: Props) {
   const composer = useRef<HTMLTextAreaElement>(null);
   const log = useRef<HTMLDivElement>(null);
   const used = usage(state.history);
@@ -67,10 +91,6 @@ export function AssistantPage({ bridge, state, dispatch, focusComposer, onCopy }
   const tooLong = longerThan(state.draft.text, limits.sourceCharacters);
   // Counted only near the limit: a long text is slow to segment on every keystroke.
   const nearLimit = state.draft.text.length > limits.sourceCharacters * 0.8;
-
-  useEffect(() => {
-    if (focusComposer) composer.current?.focus();
-  }, [focusComposer]);
 
   useEffect(() => {
     const list = log.current;
@@ -96,6 +116,17 @@ export function AssistantPage({ bridge, state, dispatch, focusComposer, onCopy }
   };
 
   const stop = () => void bridge.send('cancel');
+  const openLink = async (address: string) => {
+    const reply = await bridge.send('link.open', { url: address });
+    return reply.ok ? null : reply.error;
+  };
+  // Escape anywhere on the page does what Stop does, while there is something to stop.
+  const onPageKeyDown = (event: KeyboardEvent) => {
+    if (event.key === 'Escape' && !event.isComposing && busy) {
+      event.preventDefault();
+      stop();
+    }
+  };
 
   const newChat = () => {
     if (busy || state.capturing) void bridge.send('cancel');
@@ -113,7 +144,7 @@ export function AssistantPage({ bridge, state, dispatch, focusComposer, onCopy }
   const messages = state.sendingMessage ? [...state.history, state.sendingMessage] : state.history;
 
   return (
-    <div class="page assistant-page">
+    <div class="page assistant-page" onKeyDown={onPageKeyDown}>
       <PageHeader title="Assistant">
         <span class="meter" title="This chat's limits">
           {used.userTurns} of {limits.userTurns} turns · {formatCount(used.characters)} of {formatCount(limits.characters)} characters
@@ -124,7 +155,7 @@ export function AssistantPage({ bridge, state, dispatch, focusComposer, onCopy }
         {messages.length === 0 ? (
           <p class="empty">Ask anything, or pick an action and paste the text to work on.</p>
         ) : (
-          messages.map((turn, index) => <MessageView key={index} turn={turn} onCopy={onCopy} />)
+          messages.map((turn, index) => <MessageView key={index} turn={turn} onCopy={onCopy} onOpenLink={openLink} />)
         )}
         {busy ? <p class="thinking" role="status">Waiting for the answer…</p> : null}
       </div>
@@ -153,6 +184,7 @@ export function AssistantPage({ bridge, state, dispatch, focusComposer, onCopy }
         ) : null}
         <textarea
           ref={composer}
+          data-first-input
           aria-label="Message"
           placeholder={state.draft.action === 'ask' ? 'Message the assistant' : `Text to ${quickActionLabels[state.draft.action].toLowerCase()}`}
           rows={3}

@@ -1,7 +1,7 @@
 import { useEffect, useRef, useState } from 'preact/hooks';
 import type { Bridge } from './bridge';
 import { composeMessage } from './conversation';
-import { remember } from './clipboard_history';
+import { ClipboardHistoryView } from './clipboard_history_view';
 import { type Snippet, insertAt, newSnippetId, parseSnippets, putSnippet, removeSnippet } from './snippets';
 import { Notice, PageHeader, Section } from './ui';
 
@@ -9,14 +9,13 @@ interface Props {
   bridge: Bridge;
   active: boolean;
   incoming: { draft: string; serial: number } | null;
+  // Moves on whenever the application's clipboard history changes.
+  historyRevision: number;
 }
 
 type Editing = { snippet: Snippet; isNew: boolean } | null;
 
-export function ClipboardPage({ bridge, active, incoming }: Props) {
-  const [current, setCurrent] = useState('');
-  const [readError, setReadError] = useState<string | null>(null);
-  const [history, setHistory] = useState<string[]>([]);
+export function ClipboardPage({ bridge, active, incoming, historyRevision }: Props) {
   const [draft, setDraft] = useState('');
   const [draftStatus, setDraftStatus] = useState<{ error?: string; message?: string }>({});
   const [translation, setTranslation] = useState<string | null>(null);
@@ -26,24 +25,9 @@ export function ClipboardPage({ bridge, active, incoming }: Props) {
   const [editing, setEditing] = useState<Editing>(null);
   const draftBox = useRef<HTMLTextAreaElement>(null);
 
-  const read = async () => {
-    const reply = await bridge.send('clipboard.read');
-    if (!reply.ok) {
-      setReadError(reply.error);
-      return;
-    }
-    const text = typeof reply.text === 'string' ? reply.text : '';
-    setReadError(null);
-    setCurrent(text);
-    setHistory((list) => remember(list, text));
-  };
-
   const write = async (text: string, done: (error?: string) => void) => {
     const reply = await bridge.send('clipboard.write', { text });
-    if (!reply.ok) return done(reply.error);
-    setCurrent(text);
-    setHistory((list) => remember(list, text));
-    done();
+    done(reply.ok ? undefined : reply.error);
   };
 
   useEffect(() => {
@@ -52,14 +36,6 @@ export function ClipboardPage({ bridge, active, incoming }: Props) {
       else setSnippetError(reply.error);
     });
   }, [bridge]);
-
-  useEffect(() => {
-    if (!active) return;
-    void read();
-    const onFocus = () => void read();
-    window.addEventListener('focus', onFocus);
-    return () => window.removeEventListener('focus', onFocus);
-  }, [active]);
 
   useEffect(() => {
     if (!incoming) return;
@@ -117,18 +93,7 @@ export function ClipboardPage({ bridge, active, incoming }: Props) {
   return (
     <div class="page">
       <PageHeader title="Clipboard" />
-      <Section
-        title="On the clipboard"
-        actions={
-          <>
-            <button type="button" onClick={read}>Refresh</button>
-            <button type="button" onClick={() => setDraft(current)} disabled={current === ''}>Edit as draft</button>
-          </>
-        }
-      >
-        <Notice error={readError} />
-        {current === '' ? <p class="empty">The clipboard holds no text.</p> : <pre class="clip" aria-label="Clipboard text">{current}</pre>}
-      </Section>
+      <ClipboardHistoryView bridge={bridge} active={active} revision={historyRevision} onDraft={(text) => setDraft(text)} />
 
       <Section title="Draft">
         <textarea
@@ -209,20 +174,6 @@ export function ClipboardPage({ bridge, active, incoming }: Props) {
         </ul>
       </Section>
 
-      <Section title="This session">
-        {history.length === 0 ? <p class="empty">Texts you copy while Quorvel runs appear here.</p> : null}
-        <ul class="list">
-          {history.map((text) => (
-            <li key={text} class="list-item">
-              <span class="excerpt">{text}</span>
-              <div class="row tight">
-                <button type="button" aria-label="Copy this text again" onClick={() => write(text, (error) => setReadError(error ?? null))}>Copy</button>
-                <button type="button" aria-label="Use this text as the draft" onClick={() => setDraft(text)}>Draft</button>
-              </div>
-            </li>
-          ))}
-        </ul>
-      </Section>
     </div>
   );
 }

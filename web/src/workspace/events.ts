@@ -3,7 +3,9 @@ import { workspaceEventName } from './bridge';
 
 export type WorkspaceEvent =
   | { type: 'navigate'; route: PageRoute; draft?: string; action?: string }
-  | { type: 'speech'; text: string; status: string; recording: boolean };
+  | { type: 'speech'; text: string; status: string; recording: boolean }
+  | { type: 'clipboard'; revision: number }
+  | { type: 'settings'; state: Record<string, unknown> };
 
 export function parseWorkspaceEvent(detail: unknown): WorkspaceEvent | null {
   if (typeof detail !== 'object' || detail === null) return null;
@@ -21,6 +23,12 @@ export function parseWorkspaceEvent(detail: unknown): WorkspaceEvent | null {
     typeof record.recording === 'boolean'
   ) {
     return { type: 'speech', text: record.text, status: record.status, recording: record.recording };
+  }
+  if (record.type === 'clipboard' && typeof record.revision === 'number') {
+    return { type: 'clipboard', revision: record.revision };
+  }
+  if (record.type === 'settings' && typeof record.state === 'object' && record.state !== null) {
+    return { type: 'settings', state: record.state as Record<string, unknown> };
   }
   return null;
 }

@@ -1,17 +1,8 @@
 import type { Bridge, Reply } from './bridge';
-import { type Outcome, useSetting } from '../common/setting';
+import { type Outcome, changedFields, useSetting } from '../common/setting';
 import { type Mode, modes, paletteById, palettes } from '../common/theme';
+import type { Appearance, Service, WebSearch } from './stored_settings';
 import { Notice, PageHeader, RadioGroup, Section } from './ui';
-
-export interface Appearance {
-  mode: Mode;
-  palette: string;
-}
-
-export interface Service {
-  endpoint: string;
-  model: string;
-}
 
 interface Props {
   bridge: Bridge;
@@ -19,6 +10,9 @@ interface Props {
   appearance: Appearance;
   onAppearance: (next: Appearance) => Promise<Outcome<Appearance>>;
   service: Service;
+  // As stored, once the application has told them; a change made elsewhere arrives here.
+  webSearch: WebSearch | null;
+  folders: string[] | null;
   onOpenDevices: () => void;
 }
 
@@ -38,6 +32,7 @@ function AppearanceSection({ appearance, onAppearance }: Pick<Props, 'appearance
       <RadioGroup
         label="Appearance"
         class="segmented"
+        firstInput
         options={modes.map((id) => ({ id, label: modeLabels[id] }))}
         chosen={mode}
         choose={(next) => setting.save({ mode: next, palette })}
@@ -103,12 +98,9 @@ function ServiceSection({ bridge, service }: Pick<Props, 'bridge' | 'service'>) 
   );
 }
 
-interface WebSearch {
-  engine: string;
-  showInstant: boolean;
-}
+const noWebSearch: WebSearch = { engine: 'Google', showInstant: false };
 
-function WebSearchSection({ bridge, active }: Pick<Props, 'bridge' | 'active'>) {
+function WebSearchSection({ bridge, active, webSearch }: Pick<Props, 'bridge' | 'active' | 'webSearch'>) {
   const take = (fields: Record<string, unknown>): WebSearch => {
     const settings = (fields.webSearch ?? {}) as Record<string, unknown>;
     return {
@@ -117,10 +109,15 @@ function WebSearchSection({ bridge, active }: Pick<Props, 'bridge' | 'active'>) 
     };
   };
   const setting = useSetting<WebSearch>({
-    stored: { engine: 'Google', showInstant: false },
+    stored: webSearch ?? noWebSearch,
     read: async () => outcome(await bridge.send('search.web.read'), take),
     readWhen: active,
-    save: async (next) => outcome(await bridge.send('search.web.save', { ...next }), take),
+    // Only the setting the user changed is sent.
+    save: async (next, stored) => {
+      const change = changedFields(next, stored);
+      if (Object.keys(change).length === 0) return { ok: true, value: next };
+      return outcome(await bridge.send('search.web.save', change), take);
+    },
   });
   const { engine, showInstant } = setting.value;
 
@@ -172,11 +169,11 @@ function StartupSection({ bridge, active }: Pick<Props, 'bridge' | 'active'>) {
   );
 }
 
-function FoldersSection({ bridge, active }: Pick<Props, 'bridge' | 'active'>) {
+function FoldersSection({ bridge, active, folders: stored }: Pick<Props, 'bridge' | 'active' | 'folders'>) {
   const take = (fields: Record<string, unknown>) =>
     Array.isArray(fields.folders) ? fields.folders.filter((f): f is string => typeof f === 'string') : [];
   const setting = useSetting<string[]>({
-    stored: [],
+    stored: stored ?? [],
     read: async () => outcome(await bridge.send('search.scope.read'), take),
     readWhen: active,
     save: async (folders) => outcome(await bridge.send('search.scope.save', { folders }), take),
@@ -218,8 +215,8 @@ export function SettingsPage(props: Props) {
       <PageHeader title="Settings" />
       <AppearanceSection appearance={props.appearance} onAppearance={props.onAppearance} />
       <ServiceSection bridge={props.bridge} service={props.service} />
-      <WebSearchSection bridge={props.bridge} active={props.active} />
-      <FoldersSection bridge={props.bridge} active={props.active} />
+      <WebSearchSection bridge={props.bridge} active={props.active} webSearch={props.webSearch} />
+      <FoldersSection bridge={props.bridge} active={props.active} folders={props.folders} />
       <StartupSection bridge={props.bridge} active={props.active} />
       <Section title="Keyboard">
         <p class="hint">Remap keys and layers of the connected keyboard, per application.</p>

@@ -45,6 +45,8 @@ export function RadioGroup<T extends string>(props: {
   options: readonly RadioOption<T>[];
   chosen: T;
   choose: (id: T) => void;
+  // The page's keyboard starts at this group's chosen option.
+  firstInput?: boolean;
 }) {
   const { options, chosen, choose } = props;
   const stop = options.some((option) => option.id === chosen) ? chosen : options[0]?.id;
@@ -66,6 +68,7 @@ export function RadioGroup<T extends string>(props: {
           role="radio"
           aria-checked={option.id === chosen}
           tabIndex={option.id === stop ? 0 : -1}
+          data-first-input={(props.firstInput && option.id === stop) || undefined}
           class={option.look?.class}
           style={option.look?.style}
           aria-label={option.look ? option.label : undefined}

@@ -49,6 +49,7 @@ export function VoicePage({ bridge, state, dispatch, onSendToAssistant, onCopy }
           <button
             type="button"
             class={state.recording ? 'danger record' : 'primary record'}
+            data-first-input
             aria-pressed={state.recording}
             disabled={state.starting}
             onClick={toggle}

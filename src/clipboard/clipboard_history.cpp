@@ -1,0 +1,215 @@
+#include "clipboard/clipboard_history.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "clipboard/clipboard_history_file.h"
+#include "core/files.h"
+#include "core/log.h"
+
+namespace quorvel {
+namespace {
+
+// Far above what maximumBytes lets the history write, so only a foreign file is refused unread.
+constexpr std::size_t maximumFileBytes = 64'000'000;
+
+bool isImage(const ClipboardEntry& entry) { return entry.kind == ClipboardEntry::Kind::image; }
+
+// A free name beside `file` for keeping its damaged contents; absent when every one is taken.
+std::optional<std::string> asideName(const std::string& file) {
+  std::error_code error;
+  for (int attempt = 1; attempt <= 100; ++attempt) {
+    std::string name = file + ".damaged" + (attempt == 1 ? "" : "-" + std::to_string(attempt));
+    if (!std::filesystem::exists(std::filesystem::symlink_status(name, error))) return name;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+ClipboardHistory::ClipboardHistory(Scheduler& scheduler, std::string file, Settings settings, Clock clock,
+                                   MakeID makeID)
+    : scheduler_(scheduler),
+      file_(std::move(file)),
+      settings_(settings),
+      clock_(std::move(clock)),
+      makeID_(std::move(makeID)) {
+  settings_.limit = std::clamp<std::size_t>(settings_.limit, 1, maximumEntries);
+  if (!settings_.sessionOnly) load();
+}
+
+ClipboardHistory::~ClipboardHistory() { flush(); }
+
+void ClipboardHistory::load() {
+  files::removeStaleTemporaries(file_);
+  auto read = files::read(file_, maximumFileBytes);
+  if (read.status == files::ReadStatus::missing) return;
+  auto decoded = read.status == files::ReadStatus::ok ? decodeClipboardHistory(read.bytes) : std::nullopt;
+  if (decoded) {
+    entries_ = std::move(*decoded);
+    std::stable_partition(entries_.begin(), entries_.end(), [](const ClipboardEntry& e) { return e.pinned; });
+    prune();
+    return;
+  }
+  std::error_code error;
+  auto aside = asideName(file_);
+  if (aside) std::filesystem::rename(file_, *aside, error);
+  if (aside && !error) {
+    notice_ = "The saved clipboard history could not be read. It was kept as " +
+              std::filesystem::path(*aside).filename().string() + ".";
+  } else {
+    unwritable_ = true;
+    notice_ = "The saved clipboard history could not be read. New copies are kept for this session only.";
+  }
+  logLine("clipboard history " + file_ + " cannot be read: " + notice_);
+}
+
+bool ClipboardHistory::record(const ClipboardOffer& offer) {
+  if (settings_.paused || clipboardOfferIsPrivate(offer)) return false;
+  std::optional<ClipboardEntry> entry;
+  if (offer.text) {
+    entry = textEntry(makeID_(), *offer.text, clock_());
+  } else if (offer.png) {
+    entry = imageEntry(makeID_(), *offer.png, clock_());
+  }
+  return entry && add(std::move(*entry));
+}
+
+bool ClipboardHistory::recordText(const std::string& text) {
+  if (settings_.paused) return false;
+  auto entry = textEntry(makeID_(), text, clock_());
+  return entry && add(std::move(*entry));
+}
+
+std::size_t ClipboardHistory::pinnedCount() const {
+  return static_cast<std::size_t>(
+      std::count_if(entries_.begin(), entries_.end(), [](const ClipboardEntry& e) { return e.pinned; }));
+}
+
+bool ClipboardHistory::add(ClipboardEntry entry) {
+  auto same = std::find_if(entries_.begin(), entries_.end(), [&](const ClipboardEntry& e) {
+    return e.kind == entry.kind && e.content == entry.content;
+  });
+  if (same != entries_.end()) {
+    // Copied again: the entry keeps its identity and pin, and moves up.
+    const std::string id = same->id;
+    same->copiedAt = entry.copiedAt;
+    return touch(id);
+  }
+  // Room first, so the history never holds more than its budget, even for a moment.
+  if (!prune(&entry)) return false;
+  entries_.insert(entries_.begin() + static_cast<std::ptrdiff_t>(pinnedCount()), std::move(entry));
+  commit();
+  return true;
+}
+
+bool ClipboardHistory::touch(const std::string& id) {
+  auto found = std::find_if(entries_.begin(), entries_.end(), [&](const ClipboardEntry& e) { return e.id == id; });
+  if (found == entries_.end()) return false;
+  ClipboardEntry entry = std::move(*found);
+  entries_.erase(found);
+  const auto top = entry.pinned ? 0 : pinnedCount();
+  entries_.insert(entries_.begin() + static_cast<std::ptrdiff_t>(top), std::move(entry));
+  commit();
+  return true;
+}
+
+bool ClipboardHistory::remove(const std::string& id) {
+  auto found = std::find_if(entries_.begin(), entries_.end(), [&](const ClipboardEntry& e) { return e.id == id; });
+  if (found == entries_.end()) return false;
+  entries_.erase(found);
+  commit();
+  return true;
+}
+
+bool ClipboardHistory::setPinned(const std::string& id, bool pinned) {
+  auto found = std::find_if(entries_.begin(), entries_.end(), [&](const ClipboardEntry& e) { return e.id == id; });
+  if (found == entries_.end()) return false;
+  if (found->pinned == pinned) return true;
+  // A pinned entry goes to the top; an unpinned one to the top of the others.
+  ClipboardEntry entry = std::move(*found);
+  entries_.erase(found);
+  entry.pinned = pinned;
+  const auto top = pinned ? 0 : pinnedCount();
+  entries_.insert(entries_.begin() + static_cast<std::ptrdiff_t>(top), std::move(entry));
+  prune();
+  commit();
+  return true;
+}
+
+void ClipboardHistory::clear() {
+  std::erase_if(entries_, [](const ClipboardEntry& e) { return !e.pinned; });
+  commit();
+}
+
+void ClipboardHistory::setSettings(Settings settings) {
+  settings.limit = std::clamp<std::size_t>(settings.limit, 1, maximumEntries);
+  if (settings == settings_) return;
+  const bool nowSessionOnly = settings.sessionOnly && !settings_.sessionOnly;
+  settings_ = settings;
+  if (nowSessionOnly && !unwritable_) {
+    // What was kept goes now: the history lives in memory from here on.
+    pendingSave_.cancel();
+    std::error_code error;
+    std::filesystem::remove(file_, error);
+    if (error) logLine("clipboard history " + file_ + " cannot be removed: " + error.message());
+  }
+  prune();
+  commit();
+}
+
+const ClipboardEntry* ClipboardHistory::find(const std::string& id) const {
+  auto found = std::find_if(entries_.begin(), entries_.end(), [&](const ClipboardEntry& e) { return e.id == id; });
+  return found == entries_.end() ? nullptr : &*found;
+}
+
+bool ClipboardHistory::prune(const ClipboardEntry* incoming) {
+  std::size_t count = entries_.size();
+  std::size_t bytes = 0;
+  std::size_t images = 0;
+  for (const auto& entry : entries_) {
+    bytes += entry.bytes();
+    images += isImage(entry) ? 1 : 0;
+  }
+  if (incoming) {
+    ++count;
+    bytes += incoming->bytes();
+    images += isImage(*incoming) ? 1 : 0;
+  }
+  auto within = [&] { return count <= settings_.limit && bytes <= maximumBytes && images <= maximumImages; };
+  // Oldest first, pinned entries never.
+  for (auto i = entries_.size(); i-- > 0 && !within();) {
+    auto& entry = entries_[i];
+    const bool onlyImagesOver = count <= settings_.limit && bytes <= maximumBytes;
+    if (entry.pinned || (onlyImagesOver && !isImage(entry))) continue;
+    --count;
+    bytes -= entry.bytes();
+    images -= isImage(entry) ? 1 : 0;
+    entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(i));
+  }
+  return within();
+}
+
+void ClipboardHistory::commit() {
+  ++revision_;
+  if (!settings_.sessionOnly && !unwritable_) {
+    pendingSave_.cancel();
+    pendingSave_ = scheduler_.postAfter(saveDelay, [this] { save(); });
+  }
+  if (changed) changed();
+}
+
+void ClipboardHistory::flush() {
+  if (!pendingSave_.pending()) return;
+  pendingSave_.cancel();
+  save();
+}
+
+void ClipboardHistory::save() {
+  if (settings_.sessionOnly || unwritable_) return;
+  if (auto error = files::writeAtomically(file_, encodeClipboardHistory(entries_))) {
+    logLine("clipboard history not saved: " + *error);
+  }
+}
+
+}  // namespace quorvel
