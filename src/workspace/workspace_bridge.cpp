@@ -174,10 +174,9 @@ void WorkspaceBridge::startRequest(WorkspaceOwner& owner, WorkspaceAction action
 }
 
 void WorkspaceBridge::runChat(const std::shared_ptr<Request>& request, const json& value) {
-  std::vector<ChatMessage> messages;
+  std::optional<CheckedConversation> checked;
   try {
-    messages = conversation(value, image_);
-    ChatConversation::validate(messages);
+    checked = CheckedConversation::of(conversation(value, image_));
   } catch (const AIFailure& failure) {
     request->reply.fail(failure.message());
     return finishRequest(request->id);
@@ -193,8 +192,8 @@ void WorkspaceBridge::runChat(const std::shared_ptr<Request>& request, const jso
     }
     if (bridge.held()) finishRequest(request->id);
   };
-  if (responder_) responder_(std::move(messages), request->cancellation, std::move(completion));
-  else ai_.chat(std::move(messages), request->cancellation, std::move(completion));
+  if (responder_) responder_(checked->messages(), request->cancellation, std::move(completion));
+  else ai_.chat(std::move(*checked), request->cancellation, std::move(completion));
 }
 
 void WorkspaceBridge::runCapture(const std::shared_ptr<Request>& request, WorkspaceOwner& owner) {
