@@ -183,7 +183,7 @@ void AppDelegate::makeLauncher() {
   options.auditing = auditing();
   options.searchFiles = !auditing() || auditSearchFixture().has_value();
   launcher_ = std::make_unique<LauncherWiring>(
-      scheduler_, filenameSearch_, launcherActions_, &launcherDictation_,
+      filenameSearch_, launcherActions_, &launcherDictation_,
       [this]() -> const ApplicationCatalog& { return apps_.current(); },
       [this] { return preferences::launcherWebEngine(*webPreferences_); }, std::move(shell), options);
 }

@@ -4,11 +4,11 @@
 
 namespace quorvel {
 
-LauncherWiring::LauncherWiring(Scheduler& scheduler, FilenameSearch& filenameSearch, LauncherActions& actions,
+LauncherWiring::LauncherWiring(FilenameSearch& filenameSearch, LauncherActions& actions,
                                LauncherPanelDictation* dictation, LauncherPanelController::Applications applications,
                                std::function<std::optional<std::string>()> webEngine,
                                LauncherPanelController::Shell shell, LauncherPanelController::Options options)
-    : panel_(std::make_unique<LauncherPanel>(scheduler)),
+    : panel_(std::make_unique<LauncherPanel>()),
       controller_(std::make_unique<LauncherPanelController>(*panel_, filenameSearch, actions, dictation,
                                                             std::move(applications),
                                                             std::move(webEngine), std::move(shell), options)) {

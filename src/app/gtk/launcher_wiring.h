@@ -18,8 +18,8 @@ class LauncherPanel;
 // The launcher panel and its controller, built together at start-up. Main loop only.
 class LauncherWiring {
  public:
-  LauncherWiring(Scheduler& scheduler, FilenameSearch& filenameSearch, LauncherActions& actions,
-                 LauncherPanelDictation* dictation, LauncherPanelController::Applications applications,
+  LauncherWiring(FilenameSearch& filenameSearch, LauncherActions& actions, LauncherPanelDictation* dictation,
+                 LauncherPanelController::Applications applications,
                  std::function<std::optional<std::string>()> webEngine, LauncherPanelController::Shell shell,
                  LauncherPanelController::Options options);
   ~LauncherWiring();

@@ -66,7 +66,7 @@ ScreenRect workArea(GdkMonitor* monitor) {
 
 }  // namespace
 
-LauncherPanel::LauncherPanel(Scheduler& scheduler) : scheduler_(scheduler) {
+LauncherPanel::LauncherPanel() {
   appearance::install();
   const LauncherLayout initial = LauncherLayout::initial();
 
@@ -156,6 +156,7 @@ LauncherPanel::LauncherPanel(Scheduler& scheduler) : scheduler_(scheduler) {
 LauncherPanel::~LauncherPanel() {
   // The controller goes first; nothing the teardown emits may reach it.
   controller_ = nullptr;
+  if (resignSource_) g_source_remove(resignSource_);
   if (x11_) gdk_window_remove_filter(gtk_widget_get_window(window_.get()), onX11Event, this);
   gtk_widget_destroy(window_.get());
 }
@@ -422,13 +423,17 @@ GdkFilterReturn LauncherPanel::onX11Event(GdkXEvent* xevent, GdkEvent*, gpointer
 }
 
 void LauncherPanel::lostFocus() {
-  if (resignPending_) return;
-  resignPending_ = true;
-  // Decided on the next turn of the loop, once the focus has settled.
-  scheduler_.post(guard_.wrap([this] {
-    resignPending_ = false;
-    if (controller_ && !isKey()) controller_->resignedKey();
-  }));
+  // Decided once the focus has settled: an idle source runs after the focus events still pending, which
+  // the scheduler's post (default priority) may run before, and the workspace window opened from the
+  // panel would then not get the keyboard.
+  if (!resignSource_) resignSource_ = g_idle_add(resignLater, this);
+}
+
+gboolean LauncherPanel::resignLater(gpointer data) {
+  auto* self = static_cast<LauncherPanel*>(data);
+  self->resignSource_ = 0;
+  if (self->controller_ && !self->isKey()) self->controller_->resignedKey();
+  return G_SOURCE_REMOVE;
 }
 
 void LauncherPanel::onQueryChanged(GtkEditable*, gpointer data) {

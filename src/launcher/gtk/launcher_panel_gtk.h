@@ -5,9 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "core/background_work.h"
 #include "core/glib_ptr.h"
-#include "core/scheduler.h"
 #include "launcher/launcher_panel_controller.h"
 #include "launcher/launcher_panel_view.h"
 #include "launcher/gtk/launcher_views.h"
@@ -19,7 +17,7 @@ namespace quorvel {
 // Built once and then only shown and hidden. Its keys, clicks and focus changes go to the controller.
 class LauncherPanel final : public LauncherPanelView {
  public:
-  explicit LauncherPanel(Scheduler& scheduler);
+  LauncherPanel();
   ~LauncherPanel() override;
   LauncherPanel(const LauncherPanel&) = delete;
   LauncherPanel& operator=(const LauncherPanel&) = delete;
@@ -56,6 +54,7 @@ class LauncherPanel final : public LauncherPanelView {
   static gboolean onDelete(GtkWidget* widget, GdkEvent* event, gpointer self);
   static void onActiveChanged(GObject* window, GParamSpec* property, gpointer self);
   static GdkFilterReturn onX11Event(GdkXEvent* xevent, GdkEvent* event, gpointer self);
+  static gboolean resignLater(gpointer self);
   static void onQueryChanged(GtkEditable* editable, gpointer self);
   static void onPreeditChanged(GtkEntry* entry, gchar* preedit, gpointer self);
   static void onRowSelected(GtkListBox* list, GtkListBoxRow* row, gpointer self);
@@ -64,7 +63,6 @@ class LauncherPanel final : public LauncherPanelView {
   static void onSettingsClicked(GtkButton* button, gpointer self);
   static void onQuickActionClicked(GtkButton* button, gpointer self);
 
-  Scheduler& scheduler_;
   LauncherPanelController* controller_ = nullptr;
   LauncherSurface surface_;
   GObjectPtr<GtkWidget> window_;
@@ -89,8 +87,7 @@ class LauncherPanel final : public LauncherPanelView {
   bool x11_ = false;
   bool key_ = false;
   int xinputOpcode_ = -1;
-  bool resignPending_ = false;
-  LifetimeGuard guard_;
+  guint resignSource_ = 0;
 };
 
 }  // namespace quorvel
