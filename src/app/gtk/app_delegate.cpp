@@ -14,11 +14,8 @@
 #include "app/gtk/setup_wiring.h"
 #include "core/gtk/wayland_globals.h"
 #include "app/gtk/workspace_wiring.h"
-#include "app/native_palette.h"
-#include "app/preferences.h"
-#include "app/text_service.h"
-#include "assistant/region_capture.h"
 #include "assistant/ai_settings_file.h"
+#include "assistant/region_capture.h"
 #include "assistant/secret_store_libsecret.h"
 #include "clipboard/clipboard_history.h"
 #include "clipboard/clipboard_history_file.h"
@@ -30,10 +27,12 @@
 #include "core/json_limits.h"
 #include "core/log.h"
 #include "core/paths.h"
+#include "core/preference_handles.h"
 #include "core/preference_keys.h"
 #include "core/preference_watch.h"
 #include "core/preferences.h"
 #include "core/uuid.h"
+#include "desktop/native_palette.h"
 #include "keyboard/gtk/device_chooser_gtk.h"
 #include "keyboard/gtk/frontmost_application_x11.h"
 #include "keyboard/keyboard_access_rule.h"
@@ -41,6 +40,7 @@
 #include "launcher/filename_query_factory.h"
 #include "launcher/global_shortcut.h"
 #include "voice/desktop_voice.h"
+#include "workspace/text_service.h"
 #include "workspace/workspace_bridge.h"
 
 namespace quorvel {
@@ -60,9 +60,9 @@ bool wlrootsCaptureAvailable() {
 
 }  // namespace
 
-AppDelegate::AppDelegate(GtkApplication* application, std::vector<std::string> arguments)
+AppDelegate::AppDelegate(GtkApplication* application, CommandLine commandLine)
     : application_(application),
-      arguments_(std::move(arguments)),
+      commandLine_(std::move(commandLine)),
       keyboard_(std::make_unique<KeyboardBridge>(
           HidDeviceService::standard(), ProfileStore::defaultFile(),
           [this](const DeviceChoice& choice, std::function<void(std::optional<std::size_t>)> done) {
@@ -89,7 +89,7 @@ AppDelegate::AppDelegate(GtkApplication* application, std::vector<std::string> a
             return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
           },
           randomUUID)),
-      workspaceBridge_(std::make_shared<WorkspaceBridge>(scheduler_, WorkspacePreferences::defaults(),
+      workspaceBridge_(std::make_shared<WorkspaceBridge>(scheduler_, ai_, WorkspacePreferences::defaults(),
                                                          makeDesktopVoiceRecognition(scheduler_),
                                                          std::make_shared<RegionCapture>(
                                                              scheduler_, RegionCapture::alwaysAllowed,
@@ -100,38 +100,27 @@ AppDelegate::AppDelegate(GtkApplication* application, std::vector<std::string> a
 
 AppDelegate::~AppDelegate() = default;
 
-bool AppDelegate::hasArgument(const std::string& argument) const {
-  return std::find(arguments_.begin(), arguments_.end(), argument) != arguments_.end();
-}
-
-bool AppDelegate::auditing() const { return hasArgument("--ui-audit"); }
+bool AppDelegate::auditing() const { return commandLine_.uiAudit; }
 
 void AppDelegate::applicationDidFinishLaunching() {
   if (auditTag()) webPreferences_ = chooseStore(PreferenceHandle::web);
   logLine("Quorvel native did launch");
 
-  std::weak_ptr<AppDelegate> weak = weak_from_this();
-  auto holdingWeakly = [weak](void (AppDelegate::*method)()) {
-    return [weak, method] {
-      if (auto self = weak.lock()) ((*self).*method)();
-    };
-  };
   status_ = std::make_unique<StatusMenu>(StatusMenu::Actions{
-      .openSearch = holdingWeakly(&AppDelegate::openSearch),
-      .showSettings = holdingWeakly(&AppDelegate::showSettings),
-      .showSetup = holdingWeakly(&AppDelegate::showSetup),
+      .openSearch = guard_.wrap([this] { openSearch(); }),
+      .showSettings = guard_.wrap([this] { showSettings(); }),
+      .showSetup = guard_.wrap([this] { showSetup(); }),
       .quit = [application = application_] { g_application_quit(G_APPLICATION(application)); },
   });
 
   // Scanned off the main loop: the panel draws first, and the applications join its rows when found.
-  apps_.changed = [weak] {
-    if (auto self = weak.lock(); self && self->launcher_) self->launcher_->controller().applicationsChanged();
-  };
+  apps_.changed = guard_.wrap([this] {
+    if (launcher_) launcher_->controller().applicationsChanged();
+  });
   apps_.refresh();
 
-  frontmost_ = std::make_unique<FrontmostApplicationWatch>([weak](const FrontmostApplication& application) {
-    if (auto self = weak.lock()) self->keyboard_->observe(application);
-  });
+  frontmost_ = std::make_unique<FrontmostApplicationWatch>(
+      guard_.wrap([this](const FrontmostApplication& application) { keyboard_->observe(application); }));
   if (auto application = frontmost_->current()) keyboard_->observe(*application);
   keyboard_->setForegroundSupported(frontmost_->watching());
   if (!frontmost_->watching()) logLine("The application in front is unknown in this session: the default layer applies");
@@ -140,16 +129,15 @@ void AppDelegate::applicationDidFinishLaunching() {
 
   logLine("makeLauncher");
   makeLauncher();
-  filenameSearch_.changed = [weak](const FilenameSearchSnapshot&) {
-    if (auto self = weak.lock()) self->launcher_->controller().filenameSearchChanged();
-  };
+  filenameSearch_.changed =
+      guard_.wrap([this](const FilenameSearchSnapshot&) { launcher_->controller().filenameSearchChanged(); });
 
   workspace_ = std::make_unique<WorkspaceWiring>(WorkspaceWiring::Parts{
       .bridge = workspaceBridge_,
       .keyboard = *keyboard_,
       .owner = std::static_pointer_cast<WorkspaceOwner>(shared_from_this()),
       .editorFolder = root_,
-      .recolor = holdingWeakly(&AppDelegate::syncEditorAppearance),
+      .recolor = guard_.wrap([this] { syncEditorAppearance(); }),
   });
   // The workspace window and its web views wait for their first use: a user of the launcher alone never
   // pays for them.
@@ -162,21 +150,18 @@ void AppDelegate::applicationDidFinishLaunching() {
   }
 
   // The desktop's preference is watched from here on; a change recolours what follows the system.
-  appearance_ = std::make_unique<DesktopAppearance>(scheduler_, [weak, this] {
-    scheduler_.post([weak] {
-      if (auto self = weak.lock()) self->syncEditorAppearance();
-    });
-  });
+  appearance_ = std::make_unique<DesktopAppearance>(
+      scheduler_, [this] { scheduler_.post(guard_.wrap([this] { syncEditorAppearance(); })); });
   applyAppearance(preferences::appearance(WorkspacePreferences::defaults()));
   followStoredSettings();
 
   logLine("settings ready");
-  if (hasArgument("--narrow")) workspace_->window().setNarrow();
+  if (commandLine_.narrow) workspace_->window().setNarrow();
   if (!auditing() && !SetupProgress(*setupStore_).completed()) {
     showSetup();
     return;
   }
-  if (hasArgument("--settings")) {
+  if (commandLine_.settings) {
     showSettings();
   } else {
     showLauncher();
@@ -296,14 +281,13 @@ void AppDelegate::setClipboardText(const std::string& text) {
 void AppDelegate::setClipboardImage(const std::string& png) { offerClipboardPng(png); }
 
 void AppDelegate::watchClipboard() {
-  std::weak_ptr<AppDelegate> weak = weak_from_this();
   // Recorded whether or not a window is shown; a page that is open follows along.
-  clipboardHistory_->changed = [weak] {
+  clipboardHistory_->changed = guard_.wrap([this] {
     // A page that has not started reads the whole history when it opens: nothing to queue for it.
-    if (auto self = weak.lock(); self && self->workspaceBridge_->loaded()) {
-      self->workspaceBridge_->emit({{"type", "clipboard"}, {"revision", self->clipboardHistory_->revision()}});
+    if (workspaceBridge_->loaded()) {
+      workspaceBridge_->emit({{"type", "clipboard"}, {"revision", clipboardHistory_->revision()}});
     }
-  };
+  });
   clipboardWatch_ = DataControlClipboardWatch::forCompositor(scheduler_);
   if (!clipboardWatch_) {
     clipboardWatch_ = std::make_unique<GtkClipboardWatch>();
@@ -312,9 +296,7 @@ void AppDelegate::watchClipboard() {
     clipboardHistory_->setRecordsInBackground(!wayland);
     if (wayland) logLine("No data control on this compositor: copies are recorded while a Quorvel window is focused");
   }
-  clipboardWatch_->start([weak](ClipboardOffer offer) {
-    if (auto self = weak.lock()) self->clipboardHistory_->record(offer);
-  });
+  clipboardWatch_->start(guard_.wrap([this](ClipboardOffer offer) { clipboardHistory_->record(offer); }));
 }
 
 void AppDelegate::chooseFolders(std::function<void(std::optional<std::vector<std::string>>)> done) {
@@ -357,29 +339,21 @@ bool AppDelegate::setupPending() const {
 }
 
 std::unique_ptr<GlobalShortcut> AppDelegate::registerShortcut() {
-  std::weak_ptr<AppDelegate> weak = weak_from_this();
-  auto shortcut = std::make_unique<GlobalShortcut>([weak] {
-    if (auto self = weak.lock()) self->toggleLauncher();
-  });
+  auto shortcut = std::make_unique<GlobalShortcut>(guard_.wrap([this] { toggleLauncher(); }));
   if (shortcut->status() != 0) logLine("Shift+Space not registered, status " + std::to_string(shortcut->status()));
   if (shortcut->status() == GlobalShortcut::notOnX11 && !portalBound_) bindThroughPortal();
   return shortcut;
 }
 
 void AppDelegate::bindThroughPortal() {
-  std::weak_ptr<AppDelegate> weak = weak_from_this();
   portalShortcut_ = std::make_unique<PortalGlobalShortcut>(
-      [weak] {
-        if (auto self = weak.lock()) self->toggleLauncher();
-      },
-      [weak](PortalGlobalShortcut::Outcome outcome) {
-        auto self = weak.lock();
-        if (!self) return;
-        self->portalBound_ = outcome == PortalGlobalShortcut::Outcome::bound;
-        logLine(self->portalBound_ ? "Shift+Space bound through the portal" : "Shift+Space not bound by the portal");
-        if (!self->portalBound_ && self->status_) self->status_->showShortcutWarning();
-        if (self->setup_) self->setup_->setShortcutPath(self->shortcutPath());
-      });
+      guard_.wrap([this] { toggleLauncher(); }),
+      guard_.wrap([this](PortalGlobalShortcut::Outcome outcome) {
+        portalBound_ = outcome == PortalGlobalShortcut::Outcome::bound;
+        logLine(portalBound_ ? "Shift+Space bound through the portal" : "Shift+Space not bound by the portal");
+        if (!portalBound_ && status_) status_->showShortcutWarning();
+        if (setup_) setup_->setShortcutPath(shortcutPath());
+      }));
   portalShortcut_->start();
 }
 
@@ -398,34 +372,20 @@ void AppDelegate::showSetup() {
 }
 
 void AppDelegate::makeSetup() {
-  std::weak_ptr<AppDelegate> weak = weak_from_this();
   setup_ = std::make_unique<SetupWiring>(SetupWiring::Parts{
       .scheduler = scheduler_,
       .progressStore = *setupStore_,
       .retryShortcut =
-          [weak] {
-            auto self = weak.lock();
-            if (!self) return false;
-            self->shortcut_.reset();  // the old grab goes before the new one is tried
-            self->shortcut_ = self->registerShortcut();
-            return self->shortcut_->status() == 0;
+          [this, delegate = guard_.token()] {
+            if (!delegate.held()) return false;
+            shortcut_.reset();  // the old grab goes before the new one is tried
+            shortcut_ = registerShortcut();
+            return shortcut_->status() == 0;
           },
-      .copyText =
-          [weak](const std::string& text) {
-            if (auto self = weak.lock()) self->setClipboardText(text);
-          },
-      .appearanceChanged =
-          [weak](const std::string& mode) {
-            if (auto self = weak.lock()) self->applyAppearance(mode);
-          },
-      .finished =
-          [weak] {
-            if (auto self = weak.lock()) self->showLauncher();
-          },
-      .openDevices =
-          [weak] {
-            if (auto self = weak.lock()) self->showDeviceSettings();
-          },
+      .copyText = guard_.wrap([this](const std::string& text) { setClipboardText(text); }),
+      .appearanceChanged = guard_.wrap([this](const std::string& mode) { applyAppearance(mode); }),
+      .finished = guard_.wrap([this] { showLauncher(); }),
+      .openDevices = guard_.wrap([this] { showDeviceSettings(); }),
   });
 }
 

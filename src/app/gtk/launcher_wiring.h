@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/appearance.h"
+#include "desktop/appearance.h"
 #include "launcher/launcher_panel_controller.h"
 
 typedef struct _GtkWidget GtkWidget;
