@@ -42,8 +42,17 @@
 #include "workspace/workspace_bridge.h"
 
 namespace quorvel {
+namespace {
 
-AppDelegate::AppDelegate(GtkApplication* application, std::vector<std::string> arguments)
+std::function<void()> callingWeakly(std::weak_ptr<AppDelegate> weak, void (AppDelegate::*method)()) {
+  return [weak = std::move(weak), method] {
+    if (auto self = weak.lock()) ((*self).*method)();
+  };
+}
+
+}  // namespace
+
+AppDelegate::AppDelegate(GApplication* application, std::vector<std::string> arguments)
     : application_(application),
       arguments_(std::move(arguments)),
       keyboard_(std::make_unique<KeyboardBridge>(
@@ -93,18 +102,7 @@ void AppDelegate::applicationDidFinishLaunching() {
   logLine("Quorvel native did launch");
 
   std::weak_ptr<AppDelegate> weak = weak_from_this();
-  auto holdingWeakly = [weak](void (AppDelegate::*method)()) {
-    return [weak, method] {
-      if (auto self = weak.lock()) ((*self).*method)();
-    };
-  };
-  status_ = std::make_unique<StatusMenu>(StatusMenu::Actions{
-      .openSearch = holdingWeakly(&AppDelegate::openSearch),
-      .showSettings = holdingWeakly(&AppDelegate::showSettings),
-      .showSetup = holdingWeakly(&AppDelegate::showSetup),
-      .quit = [application = application_] { g_application_quit(G_APPLICATION(application)); },
-  });
-
+  auto holdingWeakly = [weak](void (AppDelegate::*method)()) { return callingWeakly(weak, method); };
   // Scanned off the main loop: the panel draws first, and the applications join its rows when found.
   apps_.changed = [weak] {
     if (auto self = weak.lock(); self && self->launcher_) self->launcher_->controller().applicationsChanged();
@@ -137,7 +135,6 @@ void AppDelegate::applicationDidFinishLaunching() {
   // The launcher's key handler comes with its panel.
   if (!auditing()) {
     shortcut_ = registerShortcut();
-    if (shortcut_->status() != 0) status_->showShortcutWarning();
   }
 
   // The desktop's preference is watched from here on; a change recolours what follows the system.
@@ -153,13 +150,26 @@ void AppDelegate::applicationDidFinishLaunching() {
   if (hasArgument("--narrow")) workspace_->window().setNarrow();
   if (!auditing() && !SetupProgress(*setupStore_).completed()) {
     showSetup();
-    return;
-  }
-  if (hasArgument("--settings")) {
+  } else if (hasArgument("--settings")) {
     showSettings();
   } else {
+    // The tray item costs as much as the panel: it waits until the panel is on the screen.
+    launcher_->afterFirstFrame(scheduler_, holdingWeakly(&AppDelegate::makeStatusMenu));
     showLauncher();
+    return;
   }
+  makeStatusMenu();
+}
+
+void AppDelegate::makeStatusMenu() {
+  std::weak_ptr<AppDelegate> weak = weak_from_this();
+  status_ = std::make_unique<StatusMenu>(StatusMenu::Actions{
+      .openSearch = callingWeakly(weak, &AppDelegate::openSearch),
+      .showSettings = callingWeakly(weak, &AppDelegate::showSettings),
+      .showSetup = callingWeakly(weak, &AppDelegate::showSetup),
+      .quit = [application = application_] { g_application_quit(application); },
+  });
+  if (shortcut_ && shortcut_->status() != 0) status_->showShortcutWarning();
 }
 
 void AppDelegate::followStoredSettings() {

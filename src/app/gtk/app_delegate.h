@@ -18,7 +18,7 @@
 #include "workspace/workspace_owner.h"
 #include "workspace/workspace_route.h"
 
-typedef struct _GtkApplication GtkApplication;
+typedef struct _GApplication GApplication;
 
 namespace quorvel {
 
@@ -40,7 +40,7 @@ class WorkspaceWiring;
 // window's own class (launcher, workspace, setup). Main thread only.
 class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public WorkspaceOwner {
  public:
-  AppDelegate(GtkApplication* application, std::vector<std::string> arguments);
+  AppDelegate(GApplication* application, std::vector<std::string> arguments);
   ~AppDelegate() override;
   AppDelegate(const AppDelegate&) = delete;
   AppDelegate& operator=(const AppDelegate&) = delete;
@@ -93,7 +93,7 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Wor
   bool hasArgument(const std::string& argument) const;
 
  private:
-  GtkApplication* application_;
+  GApplication* application_;
   std::vector<std::string> arguments_;
   GlibScheduler scheduler_;
   std::unique_ptr<KeyboardBridge> keyboard_;
@@ -122,6 +122,7 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Wor
   std::vector<std::unique_ptr<FileWatch>> fileWatches_;
 
   void makeLauncher();
+  void makeStatusMenu();
   void followStoredSettings();
   void makeSetup();
   void watchClipboard();
