@@ -149,4 +149,11 @@ void saveApplicationScanCache(const std::string& file, const ApplicationScanCach
     logLine("application cache " + file + " not written: " + *error);
 }
 
+std::vector<ApplicationEntry> scanApplicationsCached(const std::vector<std::string>& folders, const std::string& file,
+                                                     ApplicationScanCache& cache) {
+  auto applications = scanApplications(folders, &cache);
+  if (cache.changed) saveApplicationScanCache(file, cache);
+  return applications;
+}
+
 }  // namespace quorvel
