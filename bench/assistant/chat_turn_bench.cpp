@@ -52,7 +52,7 @@ void ChatTurn(benchmark::State& state) {
 BENCHMARK(ChatTurn)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void CurlPostingTheSameBody(benchmark::State& state) {
-  const HttpRequest request = AIService::chatRequest(settings(), conversation(), "sk-bench");
+  const HttpRequest request = AIService::chatRequest(settings(), CheckedConversation::of(conversation()), "sk-bench");
   const std::string bodyFile = service().folder() + "/body.json";
   std::ofstream(bodyFile, std::ios::binary) << request.body;
   const std::string url = request.url;
@@ -67,7 +67,8 @@ BENCHMARK(CurlPostingTheSameBody)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The parts of a turn on their own.
 void BuildRequest(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(AIService::chatRequest(settings(), conversation(), "sk-bench"));
+  const auto checked = CheckedConversation::of(conversation());
+  for (auto _ : state) benchmark::DoNotOptimize(AIService::chatRequest(settings(), checked, "sk-bench"));
 }
 BENCHMARK(BuildRequest)->Unit(benchmark::kMillisecond);
 

@@ -85,7 +85,7 @@ int runAsk(AIQuickAction action, const std::optional<std::string>& text, std::is
   CancellationToken cancellation;
   const guint interrupt = g_unix_signal_add(SIGINT, cancelTurn, &cancellation);
   const guint terminate = g_unix_signal_add(SIGTERM, cancelTurn, &cancellation);
-  GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
+  g_autoptr(GMainLoop) loop = g_main_loop_new(nullptr, FALSE);
   std::optional<ChatOutcome> outcome;
   service.chat({ChatMessage{ChatMessage::Role::user, quickActionMessage(action, source), std::nullopt}}, cancellation,
                [&outcome, loop](ChatOutcome ended) {
@@ -93,7 +93,6 @@ int runAsk(AIQuickAction action, const std::optional<std::string>& text, std::is
                  g_main_loop_quit(loop);
                });
   g_main_loop_run(loop);
-  g_main_loop_unref(loop);
   g_source_remove(interrupt);
   g_source_remove(terminate);
 

@@ -3,7 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/application_scan_cache_file.h"
-#include "app/preferences.h"
+#include "core/preference_handles.h"
 #include "core/glib_scheduler.h"
 #include "core/text.h"
 #include "launcher/filename_query_factory.h"

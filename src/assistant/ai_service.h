@@ -14,6 +14,7 @@
 #include "assistant/ai_settings.h"
 #include "assistant/ai_settings_file.h"
 #include "core/cancellation_token.h"
+#include "assistant/chat_conversation.h"
 #include "assistant/chat_message.h"
 #include "assistant/http_exchange.h"
 #include "assistant/secret_store.h"
@@ -75,13 +76,15 @@ class AIService {
   // to the scheduler: completion runs there exactly once. Cancelling the token ends the turn with
   // Cancelled (also when the reply has arrived but the completion has not run yet) and stops the
   // transfer in flight.
+  // A conversation that breaks a rule of ChatConversation ends with that failure, sent nowhere.
   void chat(std::vector<ChatMessage> messages, CancellationToken cancellation, ChatCompletion completion);
+  void chat(CheckedConversation conversation, CancellationToken cancellation, ChatCompletion completion);
 
   // Shorter limits for tests; the defaults are 60 s without data, 65 s in all, a 2,000,000-byte body.
   void setLimits(HttpLimits limits) { limits_ = limits; }
 
-  // Validates and builds the request. Throws AIFailure.
-  static HttpRequest chatRequest(const AISettings& settings, const std::vector<ChatMessage>& messages,
+  // Builds the request for the settings' validated address. Throws AIFailure::configuration.
+  static HttpRequest chatRequest(const AISettings& settings, const CheckedConversation& conversation,
                                  const std::optional<std::string>& key);
   // The assistant's text from a reply, untrimmed. Throws AIFailure (status, response).
   static std::string parse(const std::string& data, long status);
@@ -103,12 +106,15 @@ class AIService {
   void adopt(const AISettings& settings);
   KeySource keySource() const { return {secrets_, secretService_, keyReader_}; }
   // The body of a turn, off the main loop: blocks until the exchange has ended.
-  static ChatOutcome runTurn(const std::vector<ChatMessage>& messages, const AISettings& settings, HttpLimits limits,
+  static ChatOutcome runTurn(const CheckedConversation& conversation, const AISettings& settings, HttpLimits limits,
                              const KeySource& keys, const CancellationToken& cancellation);
   static ChatOutcome perform(std::shared_ptr<const HttpRequest> request, HttpLimits limits,
                              const CancellationToken& cancellation);
   // Hands a turn's outcome to its completion on the main loop, once.
   void finish(std::uint64_t turn, ChatOutcome outcome);
+  // Registers a turn and returns its number; finishLater ends it from the loop, never inside the caller.
+  std::uint64_t begin(CancellationToken cancellation, ChatCompletion completion);
+  void finishLater(std::uint64_t turn, ChatOutcome outcome);
 
   Scheduler& scheduler_;
   std::string file_;

@@ -66,17 +66,35 @@ ChatOutcome outcomeOf(ExchangeResult result, const CancellationToken& cancellati
 }  // namespace
 
 void AIService::chat(std::vector<ChatMessage> messages, CancellationToken cancellation, ChatCompletion completion) {
+  std::optional<CheckedConversation> conversation;
+  try {
+    conversation = CheckedConversation::of(std::move(messages));
+  } catch (const AIFailure& failure) {
+    return finishLater(begin(std::move(cancellation), std::move(completion)), failure);
+  }
+  chat(std::move(*conversation), std::move(cancellation), std::move(completion));
+}
+
+void AIService::chat(CheckedConversation conversation, CancellationToken cancellation, ChatCompletion completion) {
   // Here on the main thread, before the first exchange, and not at start-up: it loads libcurl.
   HttpExchange::initializeLibrary();
-  const std::uint64_t turn = nextTurn_++;
-  running_.emplace(turn, RunningTurn{cancellation, std::move(completion)});
+  const std::uint64_t turn = begin(cancellation, std::move(completion));
   const bool started = runOffMainLoop<ChatOutcome>(
       scheduler_, guard_,
-      [messages = std::move(messages), settings = settings_, limits = limits_, keys = keySource(), cancellation] {
-        return runTurn(messages, settings, limits, keys, cancellation);
-      },
+      [conversation = std::move(conversation), settings = settings_, limits = limits_, keys = keySource(),
+       cancellation] { return runTurn(conversation, settings, limits, keys, cancellation); },
       [this, turn](ChatOutcome outcome) { finish(turn, std::move(outcome)); });
-  if (!started) scheduler_.post(guard_.wrap([this, turn] { finish(turn, AIFailure::network()); }));
+  if (!started) finishLater(turn, AIFailure::network());
+}
+
+std::uint64_t AIService::begin(CancellationToken cancellation, ChatCompletion completion) {
+  const std::uint64_t turn = nextTurn_++;
+  running_.emplace(turn, RunningTurn{std::move(cancellation), std::move(completion)});
+  return turn;
+}
+
+void AIService::finishLater(std::uint64_t turn, ChatOutcome outcome) {
+  scheduler_.post(guard_.wrap([this, turn, outcome = std::move(outcome)]() mutable { finish(turn, std::move(outcome)); }));
 }
 
 void AIService::finish(std::uint64_t turn, ChatOutcome outcome) {
@@ -87,15 +105,15 @@ void AIService::finish(std::uint64_t turn, ChatOutcome outcome) {
   completion(cancellation.isCancelled() ? ChatOutcome{Cancelled{}} : std::move(outcome));
 }
 
-ChatOutcome AIService::runTurn(const std::vector<ChatMessage>& messages, const AISettings& settings, HttpLimits limits,
+ChatOutcome AIService::runTurn(const CheckedConversation& conversation, const AISettings& settings, HttpLimits limits,
                                const KeySource& keys, const CancellationToken& cancellation) {
   if (cancellation.isCancelled()) return Cancelled{};
   std::shared_ptr<const HttpRequest> request;
   try {
-    ChatConversation::validate(messages);
+    // A bad address is told before the key store is asked.
     settings.validatedURL();
     auto apiKey = keys.read(settings);
-    request = std::make_shared<const HttpRequest>(chatRequest(settings, messages, apiKey));
+    request = std::make_shared<const HttpRequest>(chatRequest(settings, conversation, apiKey));
   } catch (const AIFailure& failure) {
     return failure;
   }
@@ -126,9 +144,9 @@ ChatOutcome AIService::perform(std::shared_ptr<const HttpRequest> request, HttpL
   return outcomeOf(std::move(*answer->result), cancellation);
 }
 
-HttpRequest AIService::chatRequest(const AISettings& settings, const std::vector<ChatMessage>& messages,
+HttpRequest AIService::chatRequest(const AISettings& settings, const CheckedConversation& conversation,
                                    const std::optional<std::string>& key) {
-  ChatConversation::validate(messages);
+  const auto& messages = conversation.messages();
   HttpRequest request;
   request.url = settings.validatedURL();
   request.headers.push_back("Content-Type: application/json");

@@ -22,6 +22,11 @@ std::string_view sourceText(std::string_view content) {
 
 }  // namespace
 
+CheckedConversation CheckedConversation::of(std::vector<ChatMessage> messages) {
+  ChatConversation::validate(messages);
+  return CheckedConversation(std::move(messages));
+}
+
 void ChatConversation::validate(const std::vector<ChatMessage>& messages) {
   if (messages.empty() || messages.size() > maximumMessages) throw AIFailure::conversationLimit();
 

@@ -16,4 +16,17 @@ struct ChatConversation {
   static void validate(const std::vector<ChatMessage>& messages);
 };
 
+// Messages that met every rule above. Only `of` makes one, so what takes one never checks again: a turn
+// is validated once, wherever it enters.
+class CheckedConversation {
+ public:
+  // Throws the AIFailure of the first rule broken.
+  static CheckedConversation of(std::vector<ChatMessage> messages);
+  const std::vector<ChatMessage>& messages() const { return messages_; }
+
+ private:
+  explicit CheckedConversation(std::vector<ChatMessage> messages) : messages_(std::move(messages)) {}
+  std::vector<ChatMessage> messages_;
+};
+
 }  // namespace quorvel

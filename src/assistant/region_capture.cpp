@@ -45,7 +45,6 @@ RegionCaptureFailure RegionCaptureFailure::fileSystem(std::string description) {
 
 // The open selection: its folder, the waiting caller and the running tool.
 struct RegionCapture::Selection {
-  std::string id;
   std::string folder;
   std::string file;
   CancellationToken cancellation;
@@ -54,7 +53,8 @@ struct RegionCapture::Selection {
   GObjectPtr<GSubprocess> process;
   // Cancelling it withdraws the termination watch.
   GObjectPtr<GCancellable> watch;
-  // Silences the watch's answer once the selection is over.
+  // Silences what was handed out for it (the watch's answer, the cancellation, the deadline) once the
+  // selection is over; the capture ends its selection before it goes.
   LifetimeGuard guard;
   TaskHandle timeout;
 
@@ -114,23 +114,14 @@ void RegionCapture::capture(CancellationToken cancellation, Completion completio
   ::chmod(folder.c_str(), 0700);
 
   auto selection = std::make_shared<Selection>();
-  selection->id = randomUUID();
   selection->folder = folder;
   selection->file = paths::joined(folder, "region.png");
   selection->cancellation = cancellation;
   selection->completion = std::move(completion);
   selection_ = selection;
 
-  // The token may be cancelled on any thread: hop to the main loop and act only for this selection.
-  std::weak_ptr<RegionCapture> weak = weak_from_this();
-  Scheduler& scheduler = scheduler_;
-  const std::string id = selection->id;
-  selection->onCancel = cancellation.onCancel([&scheduler, weak, id] {
-    scheduler.post([weak, id] {
-      auto self = weak.lock();
-      if (self && self->selection_ && self->selection_->id == id) self->end(Cancelled{});
-    });
-  });
+  // The token may be cancelled on any thread: hop to the main loop, while this selection is open.
+  selection->onCancel = cancellation.onCancel(selection->guard.onMainLoop(scheduler_, [this] { end(Cancelled{}); }));
   if (cancellation.isCancelled()) return end(Cancelled{});
   launch();
 }
@@ -155,7 +146,6 @@ void RegionCapture::launch() {
 
   // The termination watch blocks a thread of its own, then hands the status to the main loop.
   selection->watch.reset(g_cancellable_new());
-  std::weak_ptr<RegionCapture> weak = weak_from_this();
   std::weak_ptr<Selection> weakSelection = selection;
   const bool watching = runOffMainLoop<std::optional<int>>(
       scheduler_, selection->guard,
@@ -164,21 +154,15 @@ void RegionCapture::launch() {
         if (!g_subprocess_wait(process.get(), watch.get(), nullptr)) return std::nullopt;
         return g_subprocess_get_if_exited(process.get()) ? g_subprocess_get_exit_status(process.get()) : -1;
       },
-      [weak, weakSelection](std::optional<int> status) {
-        auto self = weak.lock();
-        auto ended = weakSelection.lock();
-        if (status && self && ended) self->finished(ended, *status);
+      [this, weakSelection](std::optional<int> status) {
+        if (auto ended = weakSelection.lock(); status && ended) finished(ended, *status);
       });
   if (!watching) {
     return end(RegionCaptureFailure::of(RegionCaptureFailure::Kind::capture));
   }
 
-  selection->timeout = scheduler_.postAfter(timeLimit, [weak, weakSelection] {
-    auto self = weak.lock();
-    if (self && self->selection_ && self->selection_ == weakSelection.lock()) {
-      self->end(RegionCaptureFailure::of(RegionCaptureFailure::Kind::capture));
-    }
-  });
+  selection->timeout = scheduler_.postAfter(
+      timeLimit, selection->guard.wrap([this] { end(RegionCaptureFailure::of(RegionCaptureFailure::Kind::capture)); }));
 }
 
 void RegionCapture::finished(const std::shared_ptr<Selection>& selection, int exitStatus) {

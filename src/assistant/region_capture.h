@@ -36,9 +36,8 @@ struct RegionCaptureFailure {
 using RegionCaptureOutcome = std::variant<std::optional<ChatImage>, RegionCaptureFailure, Cancelled>;
 
 // Lets the user select a screen region with an interactive tool run as a child process, and admits
-// the PNG it writes. One selection at a time; it gives up after 60 seconds. Main loop only; create it
-// with std::make_shared (the process and the deadline hold it weakly).
-class RegionCapture : public std::enable_shared_from_this<RegionCapture> {
+// the PNG it writes. One selection at a time; it gives up after 60 seconds. Main loop only.
+class RegionCapture {
  public:
   struct Invocation {
     std::string executable;

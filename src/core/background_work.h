@@ -49,6 +49,19 @@ class LifetimeGuard {
     };
   }
 
+  // A callback for any thread that hands its arguments to `function` on the main loop, where it runs only
+  // while this guard is held. Once the guard is revoked or gone it touches nothing, not even the scheduler.
+  template <typename Function>
+  auto onMainLoop(Scheduler& scheduler, Function function) const {
+    return [&scheduler, token = token(), function = std::move(function)](auto... arguments) {
+      token.whileHeld([&] {
+        scheduler.post([token, function, ... arguments = std::move(arguments)]() mutable {
+          if (token.held()) function(std::move(arguments)...);
+        });
+      });
+    };
+  }
+
  private:
   std::shared_ptr<State> state_ = std::make_shared<State>();
 };
@@ -66,14 +79,7 @@ template <typename Result>
 bool runOffMainLoop(Scheduler& scheduler, const LifetimeGuard& guard, std::function<Result()> work,
                     std::function<void(Result)> deliver) {
   return background_detail::startThread(
-      [&scheduler, token = guard.token(), work = std::move(work), deliver = std::move(deliver)]() mutable {
-        auto result = std::make_shared<Result>(work());
-        token.whileHeld([&] {
-          scheduler.post([token, deliver = std::move(deliver), result]() mutable {
-            if (token.held()) deliver(std::move(*result));
-          });
-        });
-      });
+      [work = std::move(work), deliver = guard.onMainLoop(scheduler, std::move(deliver))]() mutable { deliver(work()); });
 }
 
 }  // namespace quorvel

@@ -6,7 +6,8 @@
 
 namespace quorvel {
 
-// GLib ownership held beyond one scope, as a member or in a capture; within a scope, g_autoptr.
+// GLib ownership held beyond one scope, as a member or in a capture; within a scope, g_autoptr. Any C
+// library's release function serves as well (udev's, for one).
 template <auto release>
 struct GlibRelease {
   template <typename T>

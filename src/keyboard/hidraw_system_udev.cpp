@@ -7,19 +7,16 @@
 #include <cstring>
 
 #include "core/files.h"
+#include "core/glib_ptr.h"
 #include "core/log.h"
 
 namespace quorvel {
 namespace {
 
-template <typename T, T* (*unref)(T*)>
-struct Unref {
-  void operator()(T* object) const { unref(object); }
-};
-using Udev = std::unique_ptr<udev, Unref<udev, udev_unref>>;
-using UdevDevice = std::unique_ptr<udev_device, Unref<udev_device, udev_device_unref>>;
-using UdevEnumerate = std::unique_ptr<udev_enumerate, Unref<udev_enumerate, udev_enumerate_unref>>;
-using UdevMonitor = std::unique_ptr<udev_monitor, Unref<udev_monitor, udev_monitor_unref>>;
+using Udev = GlibPtr<udev, udev_unref>;
+using UdevDevice = GlibPtr<udev_device, udev_device_unref>;
+using UdevEnumerate = GlibPtr<udev_enumerate, udev_enumerate_unref>;
+using UdevMonitor = GlibPtr<udev_monitor, udev_monitor_unref>;
 
 std::optional<std::string> nonEmpty(const char* value) {
   if (!value || value[0] == '\0') return std::nullopt;

@@ -47,7 +47,6 @@ KeyboardBridge::KeyboardBridge(std::unique_ptr<HidDeviceService> devices, std::s
 }
 
 KeyboardBridge::~KeyboardBridge() {
-  *alive_ = false;
   close();
   devices_->onInputReport = nullptr;
   devices_->onRemoval = nullptr;
@@ -81,8 +80,10 @@ void KeyboardBridge::select(const PageReply& reply) {
   }
   for (const auto& device : offered) choice.buttons.push_back(device.product.value_or(productName));
   if (!chooser_) return reply.answer(nullptr);
-  chooser_(choice, [this, alive = alive_, offered = std::move(offered), reply](std::optional<std::size_t> chosen) {
-    if (!*alive || !chosen || *chosen >= offered.size()) return reply.answer(nullptr);
+  // A choice that outlives the bridge is still answered, without touching it.
+  chooser_(choice, [this, bridge = guard_.token(), offered = std::move(offered),
+                    reply](std::optional<std::size_t> chosen) {
+    if (!bridge.held() || !chosen || *chosen >= offered.size()) return reply.answer(nullptr);
     selected_ = offered[*chosen];
     reply.answer(keyboardDescription());
   });

@@ -15,6 +15,7 @@
 #include "bridge/page_message.h"
 #include "bridge/page_reply.h"
 #include "bridge/page_target.h"
+#include "core/background_work.h"
 #include "keyboard/hid_device_service.h"
 #include "keyboard/profile_store.h"
 
@@ -97,8 +98,7 @@ class KeyboardBridge {
   bool opened_ = false;
   std::map<std::string, Entry> observed_;
   std::optional<Entry> foreground_;
-  // Lets a device choice that outlives the bridge answer without touching it.
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  LifetimeGuard guard_;
 };
 
 // {"productName": "Quorvel", "vendorId": ..., "productId": ...}: what "select" answers.

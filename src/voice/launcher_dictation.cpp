@@ -95,16 +95,12 @@ void LauncherDictation::requestRecording() {
     case Authorization::authorized: return beginRecording();
     case Authorization::notDetermined: {
       show(State::permission());
-      std::weak_ptr<LauncherDictation> weak = weak_from_this();
-      permissions_->requestMicrophone([weak, lease = lease_, &scheduler = scheduler_](bool granted) {
-        scheduler.post([weak, lease, granted] {
-          auto self = weak.lock();
-          if (!self || self->lease_ != lease || self->state_.kind() != State::Kind::permission) return;
-          if (!granted) return self->show(State::message(microphoneUnavailable));
-          if (self->canRecord && self->canRecord()) return self->beginRecording();
-          self->show(State::message(accessGranted));
-        });
-      });
+      permissions_->requestMicrophone(guard_.onMainLoop(scheduler_, [this, lease = lease_](bool granted) {
+        if (lease_ != lease || state_.kind() != State::Kind::permission) return;
+        if (!granted) return show(State::message(microphoneUnavailable));
+        if (canRecord && canRecord()) return beginRecording();
+        show(State::message(accessGranted));
+      }));
       return;
     }
     default: return show(State::message(microphoneUnavailable));
@@ -125,11 +121,9 @@ void LauncherDictation::beginRecording() {
 
 void LauncherDictation::schedule(Milliseconds delay, std::function<void(LauncherDictation&)> action) {
   timer_.cancel();
-  std::weak_ptr<LauncherDictation> weak = weak_from_this();
-  timer_ = scheduler_.postAfter(delay, [weak, lease = lease_, action = std::move(action)] {
-    auto self = weak.lock();
-    if (self && self->lease_ == lease) action(*self);
-  });
+  timer_ = scheduler_.postAfter(delay, guard_.wrap([this, lease = lease_, action = std::move(action)] {
+    if (lease_ == lease) action(*this);
+  }));
 }
 
 void LauncherDictation::finishRecording() {
@@ -147,10 +141,7 @@ void LauncherDictation::finishRecording() {
   std::unique_ptr<DictationWorker> worker;
   try {
     worker = std::make_unique<DictationWorker>(scheduler_, runtime, dictationWave(recorded.pcm));
-    std::weak_ptr<LauncherDictation> weak = weak_from_this();
-    worker->launch([weak, lease = lease_] {
-      if (auto self = weak.lock()) self->finishTranscription(lease);
-    });
+    worker->launch(guard_.wrap([this, lease = lease_] { finishTranscription(lease); }));
   } catch (const std::exception& error) {
     logLine(std::string("Local transcription did not start: ") + error.what());
     return show(State::message(cannotTranscribe));

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/background_work.h"
 #include "core/scheduler.h"
 #include "voice/app_folders.h"
 #include "voice/audio_input.h"
@@ -18,8 +19,8 @@ namespace quorvel {
 
 // Offline dictation for the launcher: the microphone button records up to 11.3 s, the local
 // recogniser transcribes the recording (at most 90 s) and the cleaned transcript goes to `onText`.
-// Main thread only; create it with std::make_shared (late callbacks hold it weakly).
-class LauncherDictation : public std::enable_shared_from_this<LauncherDictation> {
+// Main thread only; late callbacks are silenced by its guard when it goes.
+class LauncherDictation {
  public:
   class State {
    public:
@@ -85,6 +86,7 @@ class LauncherDictation : public std::enable_shared_from_this<LauncherDictation>
   std::unique_ptr<DictationWorker> worker_;
   std::string lease_;
   TaskHandle timer_;
+  LifetimeGuard guard_;
 };
 
 }  // namespace quorvel

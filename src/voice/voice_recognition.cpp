@@ -39,11 +39,10 @@ VoiceRecognition::VoiceRecognition(Scheduler& scheduler, std::shared_ptr<VoicePe
 
 VoiceRecognition::~VoiceRecognition() = default;
 
-void VoiceRecognition::continueLater(Scheduler& scheduler, std::weak_ptr<VoiceRecognition> weak, std::string id,
-                                     std::function<void(VoiceRecognition&)> step) {
-  scheduler.post([weak = std::move(weak), id = std::move(id), step = std::move(step)] {
-    auto self = weak.lock();
-    if (self && self->recordingID_ == id) step(*self);
+template <typename Step>
+auto VoiceRecognition::forRecording(const std::string& id, Step step) const {
+  return guard_.onMainLoop(scheduler_, [this, id, step = std::move(step)](auto... arguments) {
+    if (recordingID_ == id) step(std::move(arguments)...);
   });
 }
 
@@ -79,12 +78,10 @@ void VoiceRecognition::start() {
   publish();
   switch (permissions_->microphoneStatus()) {
     case Authorization::notDetermined:
-      permissions_->requestMicrophone([&scheduler = scheduler_, weak = weak_from_this(), id](bool granted) {
-        continueLater(scheduler, weak, id, [granted, id](VoiceRecognition& self) {
-          if (granted) self.authorizeSpeech(id);
-          else self.fail(microphoneRefused, id);
-        });
-      });
+      permissions_->requestMicrophone(forRecording(id, [this, id](bool granted) {
+        if (granted) authorizeSpeech(id);
+        else fail(microphoneRefused, id);
+      }));
       return;
     case Authorization::restricted: return fail(microphoneRestricted, id);
     case Authorization::denied: return fail(microphoneRefused, id);
@@ -98,10 +95,8 @@ void VoiceRecognition::authorizeSpeech(const std::string& id) {
   showStatus("Checking speech recognition permission…");
   Authorization status = permissions_->speechStatus();
   if (status != Authorization::notDetermined) return handleSpeechAuthorization(status, id);
-  permissions_->requestSpeech([&scheduler = scheduler_, weak = weak_from_this(), id](Authorization answer) {
-    continueLater(scheduler, weak, id,
-                  [answer, id](VoiceRecognition& self) { self.handleSpeechAuthorization(answer, id); });
-  });
+  permissions_->requestSpeech(
+      forRecording(id, [this, id](Authorization answer) { handleSpeechAuthorization(answer, id); }));
 }
 
 void VoiceRecognition::handleSpeechAuthorization(Authorization status, const std::string& id) {
@@ -127,12 +122,9 @@ void VoiceRecognition::beginCapture(const std::string& id) {
   recordingPrefix_ = text;
   if (!recordingPrefix_.empty() && !recordingPrefix_.ends_with('\n')) recordingPrefix_ += '\n';
   capture_->recognition = recognizer->recognize(
-      capture_->request,
-      [&scheduler = scheduler_, weak = weak_from_this(), id](std::optional<SpeechResult> result,
-                                                               std::optional<std::string> error) {
-        continueLater(scheduler, weak, id, [result = std::move(result), error = std::move(error), id](
-                                               VoiceRecognition& self) { self.handleResult(result, error, id); });
-      });
+      capture_->request, forRecording(id, [this, id](std::optional<SpeechResult> result, std::optional<std::string> error) {
+        handleResult(result, error, id);
+      }));
   // The sound server converts the default source to the recogniser's format; no source is no input.
   if (auto error = capture_->startEngine(recognizer->audioFormat())) {
     if (error->noInput) return fail(noAudioInput, id);

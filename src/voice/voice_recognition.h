@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "core/background_work.h"
 #include "core/preference_store.h"
 #include "core/scheduler.h"
 #include "voice/app_folders.h"
@@ -17,8 +18,8 @@ namespace quorvel {
 
 // Speech transcription for the workspace's voice page: records the default microphone, streams it
 // to the recogniser for `language` and keeps `text` = what the page had, then the transcription.
-// Main thread only; create it with std::make_shared (late callbacks hold it weakly).
-class VoiceRecognition : public std::enable_shared_from_this<VoiceRecognition> {
+// Main thread only; late callbacks are silenced by its guard when it goes.
+class VoiceRecognition {
  public:
   using ChangeHandler = std::function<void(const std::string& text, const std::string& status, bool recording)>;
 
@@ -54,10 +55,10 @@ class VoiceRecognition : public std::enable_shared_from_this<VoiceRecognition> {
   void handleResult(const std::optional<SpeechResult>& result, const std::optional<std::string>& error,
                     const std::string& id);
   bool hasUsageDescription(const std::string& key) const;
-  // From any thread: runs `step` on the main loop if the controller still exists and `id` is still
-  // its recording.
-  static void continueLater(Scheduler& scheduler, std::weak_ptr<VoiceRecognition> weak, std::string id,
-                            std::function<void(VoiceRecognition&)> step);
+  // A callback for any thread that runs `step` on the main loop while the controller exists and `id`
+  // is still its recording.
+  template <typename Step>
+  auto forRecording(const std::string& id, Step step) const;
 
   Scheduler& scheduler_;
   std::shared_ptr<VoicePermissions> permissions_;
@@ -72,6 +73,7 @@ class VoiceRecognition : public std::enable_shared_from_this<VoiceRecognition> {
   bool requestingAccess_ = false;
   std::string recordingPrefix_;
   std::shared_ptr<SpeechRecognizer> recognizer_;
+  LifetimeGuard guard_;
 };
 
 }  // namespace quorvel

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "app/native_palette.h"
-#include "core/preference_watch.h"
 #include "bridge/page_message.h"
+#include "core/preference_watch.h"
+#include "desktop/native_palette.h"
 #include "workspace/setup_progress.h"
 #include "workspace/workspace_owner.h"
 

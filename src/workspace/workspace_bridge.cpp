@@ -7,6 +7,7 @@
 #include "core/text.h"
 #include "core/uuid.h"
 #include "workspace/workspace_actions.h"
+#include "workspace/workspace_message_arguments.h"
 #include "workspace/workspace_messages.h"
 
 namespace quorvel {
@@ -55,15 +56,14 @@ std::vector<ChatMessage> conversation(const json& value, const std::optional<Cha
 // The one asynchronous request: what its body needs after each suspension.
 struct WorkspaceBridge::Request {
   std::string id;
-  WorkspaceAction action;
-  json value;
   PageReply reply;
   CancellationToken cancellation;
 };
 
-WorkspaceBridge::WorkspaceBridge(Scheduler& scheduler, PreferenceStore& workspacePreferences,
+WorkspaceBridge::WorkspaceBridge(Scheduler& scheduler, AIService& ai, PreferenceStore& workspacePreferences,
                                  std::shared_ptr<VoiceRecognition> speech, std::shared_ptr<RegionCapture> capture)
     : scheduler_(scheduler),
+      ai_(ai),
       workspacePreferences_(workspacePreferences),
       speech_(std::move(speech)),
       capture_(std::move(capture)),
@@ -83,14 +83,12 @@ void WorkspaceBridge::receive(const PageMessage& message, PageReply reply) {
 
 void WorkspaceBridge::dispatch(WorkspaceOwner& owner, WorkspaceAction action, const json& value,
                                const PageReply& reply) {
-  WorkspaceSettingsMessages settings{owner, workspacePreferences_, requestPending()};
+  const WorkspaceMessageContext context{owner, ai_, workspacePreferences_, requestPending()};
   switch (action) {
     case WorkspaceAction::bootstrap: {
-      reply.ok({{"state", settings.startupState()}});
+      reply.ok({{"state", workspaceStartupState(context)}});
       // After the reply, so the page has its start-up state before the first queued event.
-      scheduler_.post([weak = weak_from_this()] {
-        if (auto self = weak.lock()) self->events_.becameReady();
-      });
+      scheduler_.post(guard_.wrap([this] { events_.becameReady(); }));
       return;
     }
     case WorkspaceAction::cancel:
@@ -102,7 +100,7 @@ void WorkspaceBridge::dispatch(WorkspaceOwner& owner, WorkspaceAction action, co
       const auto& route = value.contains("route") ? value["route"] : json();
       static const std::vector<std::string> routes{"assistant", "clipboard", "voice", "devices", "settings"};
       if (!route.is_string() || std::find(routes.begin(), routes.end(), route.get<std::string>()) == routes.end()) {
-        return reply.fail(AIFailure::configuration().message());
+        return reply.fail(message_arguments::invalid());
       }
       route_ = route.get<std::string>();
       owner.showPage(route_);
@@ -115,12 +113,10 @@ void WorkspaceBridge::dispatch(WorkspaceOwner& owner, WorkspaceAction action, co
       return reply.ok();
     case WorkspaceAction::chat:
     case WorkspaceAction::capture:
-      return startRequest(action, value, reply);
+      return startRequest(owner, action, value, reply);
     default:
-      if (settings.answer(action, value, reply)) return;
-      if (!WorkspaceClipboardMessages{owner, workspacePreferences_}.answer(action, value, reply)) {
-        reply.fail("unsupported");
-      }
+      if (auto handler = workspaceMessageHandler(action)) handler(context, value, reply);
+      else reply.fail("unsupported");
   }
 }
 
@@ -137,8 +133,8 @@ void WorkspaceBridge::navigate(const std::string& route, const std::optional<std
 void WorkspaceBridge::sendSettings() {
   auto owner = owner_.lock();
   if (!owner || !loaded()) return;
-  WorkspaceSettingsMessages settings{*owner, workspacePreferences_, requestPending()};
-  emit({{"type", "settings"}, {"state", settings.currentSettings()}});
+  const WorkspaceMessageContext context{*owner, ai_, workspacePreferences_, requestPending()};
+  emit({{"type", "settings"}, {"state", workspaceCurrentSettings(context)}});
 }
 
 void WorkspaceBridge::cancel() {
@@ -154,46 +150,39 @@ void WorkspaceBridge::startSpeech(const json& value, const PageReply& reply) {
   if (requestPending() || language == value.end() || !(*language == "en-US" || *language == "zh-CN") ||
       text == value.end() || !text->is_string() ||
       text::characterCount(text->get_ref<const std::string&>()) > maximumSpeechTextCharacters) {
-    return reply.fail(AIFailure::configuration().message());
+    return reply.fail(message_arguments::invalid());
   }
   speech_->language = language->get<std::string>();
   speech_->text = text->get<std::string>();
-  speech_->changed = [weak = weak_from_this()](const std::string& said, const std::string& status, bool recording) {
-    if (auto self = weak.lock()) self->emit({{"type", "speech"}, {"text", said}, {"status", status}, {"recording", recording}});
-  };
+  speech_->changed = guard_.wrap([this](const std::string& said, const std::string& status, bool recording) {
+    emit({{"type", "speech"}, {"text", said}, {"status", status}, {"recording", recording}});
+  });
   speech_->start();
   reply.ok();
 }
 
-void WorkspaceBridge::startRequest(WorkspaceAction action, const json& value, const PageReply& reply) {
+void WorkspaceBridge::startRequest(WorkspaceOwner& owner, WorkspaceAction action, const json& value,
+                                   const PageReply& reply) {
   if (pending_) return reply.fail(busyMessage);
-  auto request = std::make_shared<Request>(Request{randomUUID(), action, value, reply, CancellationToken()});
+  auto request = std::make_shared<Request>(Request{randomUUID(), reply, CancellationToken()});
   pendingID_ = request->id;
   pending_ = request->cancellation;
-  scheduler_.post([weak = weak_from_this(), request] {
-    auto self = weak.lock();
-    auto owner = self ? self->owner_.lock() : nullptr;
-    if (!owner) {
-      request->reply.fail("Window closed.");
-      // Still clean up, so a bridge that gets an owner again is not left busy for ever.
-      if (self) self->finishRequest(request->id);
-      return;
-    }
-    if (request->action == WorkspaceAction::capture) self->runCapture(request, *owner);
-    else self->runChat(request, *owner);
-  });
+  // Already on the main loop with the owner in hand: the body starts now and waits only for the
+  // service or the selection tool.
+  if (action == WorkspaceAction::capture) runCapture(request, owner);
+  else runChat(request, value);
 }
 
-void WorkspaceBridge::runChat(const std::shared_ptr<Request>& request, WorkspaceOwner& owner) {
-  std::vector<ChatMessage> messages;
+void WorkspaceBridge::runChat(const std::shared_ptr<Request>& request, const json& value) {
+  std::optional<CheckedConversation> checked;
   try {
-    messages = conversation(request->value, image_);
-    ChatConversation::validate(messages);
+    checked = CheckedConversation::of(conversation(value, image_));
   } catch (const AIFailure& failure) {
     request->reply.fail(failure.message());
     return finishRequest(request->id);
   }
-  auto completion = [weak = weak_from_this(), request](ChatOutcome outcome) {
+  // The page is answered even when the bridge has gone meanwhile.
+  auto completion = [this, bridge = guard_.token(), request](ChatOutcome outcome) {
     if (auto* text = std::get_if<std::string>(&outcome); text && !request->cancellation.isCancelled()) {
       request->reply.ok({{"text", *text}});
     } else if (auto* failure = std::get_if<AIFailure>(&outcome)) {
@@ -201,18 +190,17 @@ void WorkspaceBridge::runChat(const std::shared_ptr<Request>& request, Workspace
     } else {
       request->reply.fail(cancelledMessage);
     }
-    if (auto self = weak.lock()) self->finishRequest(request->id);
+    if (bridge.held()) finishRequest(request->id);
   };
-  if (responder_) responder_(std::move(messages), request->cancellation, std::move(completion));
-  else owner.aiService().chat(std::move(messages), request->cancellation, std::move(completion));
+  if (responder_) responder_(checked->messages(), request->cancellation, std::move(completion));
+  else ai_.chat(std::move(*checked), request->cancellation, std::move(completion));
 }
 
 void WorkspaceBridge::runCapture(const std::shared_ptr<Request>& request, WorkspaceOwner& owner) {
   owner.hideWorkspaceWindow();
-  capture_->capture(request->cancellation, [weak = weak_from_this(), request](RegionCaptureOutcome outcome) {
-    auto self = weak.lock();
+  capture_->capture(request->cancellation, [this, bridge = guard_.token(), request](RegionCaptureOutcome outcome) {
     if (auto* image = std::get_if<std::optional<ChatImage>>(&outcome)) {
-      if (self) self->image_ = *image;
+      if (bridge.held()) image_ = *image;
       if (request->cancellation.isCancelled()) {
         request->reply.fail(cancelledMessage);
       } else {
@@ -223,26 +211,24 @@ void WorkspaceBridge::runCapture(const std::shared_ptr<Request>& request, Worksp
     } else {
       request->reply.fail(cancelledMessage);
     }
-    if (!self) return;
+    if (!bridge.held()) return;
     // The window comes back only when the workspace is still on the assistant page.
-    self->scheduler_.post([weak] {
-      auto bridge = weak.lock();
-      auto windowOwner = bridge ? bridge->owner_.lock() : nullptr;
-      if (windowOwner && bridge->route_ == "assistant") windowOwner->showWorkspaceWindow();
-    });
-    self->finishRequest(request->id);
+    scheduler_.post(guard_.wrap([this] {
+      auto windowOwner = owner_.lock();
+      if (windowOwner && route_ == "assistant") windowOwner->showWorkspaceWindow();
+    }));
+    finishRequest(request->id);
   });
 }
 
 void WorkspaceBridge::finishRequest(const std::string& id) {
   // Queued, and only for this request: a late old request never clears a newer one.
-  scheduler_.post([weak = weak_from_this(), id] {
-    auto self = weak.lock();
-    if (self && self->pendingID_ == id) {
-      self->pending_.reset();
-      self->pendingID_.reset();
+  scheduler_.post(guard_.wrap([this, id] {
+    if (pendingID_ == id) {
+      pending_.reset();
+      pendingID_.reset();
     }
-  });
+  }));
 }
 
 }  // namespace quorvel

@@ -8,13 +8,14 @@
 #include <vector>
 
 #include "assistant/ai_service.h"
-#include "core/cancellation_token.h"
 #include "assistant/chat_image.h"
 #include "assistant/chat_message.h"
 #include "assistant/region_capture.h"
 #include "bridge/page_events.h"
 #include "bridge/page_message.h"
 #include "bridge/page_reply.h"
+#include "core/background_work.h"
+#include "core/cancellation_token.h"
 #include "core/preference_store.h"
 #include "core/scheduler.h"
 #include "voice/voice_recognition.h"
@@ -27,8 +28,8 @@ enum class WorkspaceAction;
 // The one object through which the workspace page and the application talk: it admits the page's
 // messages, answers each exactly once, runs the one cancellable request ("chat" or "capture") and
 // pushes events ("halvane:workspace") into the page once it has sent "bootstrap".
-// Main loop only; create it with std::make_shared (requests and callbacks hold it weakly).
-class WorkspaceBridge : public std::enable_shared_from_this<WorkspaceBridge> {
+// Main loop only; what it hands out to requests and callbacks is silenced by its guard when it goes.
+class WorkspaceBridge {
  public:
   // Answers a chat turn in place of the AI service; same contract as AIService::chat.
   using ChatResponder =
@@ -36,8 +37,9 @@ class WorkspaceBridge : public std::enable_shared_from_this<WorkspaceBridge> {
 
   static constexpr char eventName[] = "halvane:workspace";
 
-  // workspacePreferences is the process-wide workspace store (WorkspacePreferences::defaults()).
-  WorkspaceBridge(Scheduler& scheduler, PreferenceStore& workspacePreferences,
+  // `ai` answers the chat turns and holds the service's settings; workspacePreferences is the
+  // process-wide workspace store (WorkspacePreferences::defaults()).
+  WorkspaceBridge(Scheduler& scheduler, AIService& ai, PreferenceStore& workspacePreferences,
                   std::shared_ptr<VoiceRecognition> speech, std::shared_ptr<RegionCapture> capture);
   WorkspaceBridge(const WorkspaceBridge&) = delete;
   WorkspaceBridge& operator=(const WorkspaceBridge&) = delete;
@@ -45,7 +47,7 @@ class WorkspaceBridge : public std::enable_shared_from_this<WorkspaceBridge> {
   // Set by the workspace window; both are held weakly.
   void setOwner(std::weak_ptr<WorkspaceOwner> owner) { owner_ = std::move(owner); }
   void setPage(std::weak_ptr<WorkspacePage> page) { page_ = std::move(page); }
-  // Test seam: answers "chat" instead of the owner's AI service. Nothing in the application sets it.
+  // Test seam: answers "chat" instead of the AI service. Nothing in the application sets it.
   void setChatResponder(ChatResponder responder) { responder_ = std::move(responder); }
 
   // Every page message enters here; reply receives exactly one answer, now or later.
@@ -78,14 +80,16 @@ class WorkspaceBridge : public std::enable_shared_from_this<WorkspaceBridge> {
 
   void dispatch(WorkspaceOwner& owner, WorkspaceAction action, const nlohmann::json& value, const PageReply& reply);
   void startSpeech(const nlohmann::json& value, const PageReply& reply);
-  // "chat" and "capture": at most one runs; its body runs later on the main loop.
-  void startRequest(WorkspaceAction action, const nlohmann::json& value, const PageReply& reply);
-  void runChat(const std::shared_ptr<Request>& request, WorkspaceOwner& owner);
+  // "chat" and "capture": at most one runs; its body starts at once and resumes on the main loop.
+  void startRequest(WorkspaceOwner& owner, WorkspaceAction action, const nlohmann::json& value,
+                    const PageReply& reply);
+  void runChat(const std::shared_ptr<Request>& request, const nlohmann::json& value);
   void runCapture(const std::shared_ptr<Request>& request, WorkspaceOwner& owner);
   // Queues the clearing of pending_/pendingID_, which happens only while id is still the pending one.
   void finishRequest(const std::string& id);
 
   Scheduler& scheduler_;
+  AIService& ai_;
   PreferenceStore& workspacePreferences_;
   std::weak_ptr<WorkspaceOwner> owner_;
   std::weak_ptr<WorkspacePage> page_;
@@ -97,6 +101,7 @@ class WorkspaceBridge : public std::enable_shared_from_this<WorkspaceBridge> {
   ChatResponder responder_;
   PageEventQueue events_;
   std::string route_ = "settings";
+  LifetimeGuard guard_;
 };
 
 }  // namespace quorvel

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <nlohmann/json.hpp>
+#include <unordered_map>
 
 #include "bridge/page_reply.h"
 #include "core/preference_store.h"
@@ -9,29 +10,35 @@
 
 namespace quorvel {
 
-// The synchronous settings, search and clipboard messages: the ones that touch no bridge state.
-struct WorkspaceSettingsMessages {
+class AIService;
+
+// What the handler of a synchronous message may use: none of them touches the bridge's own state.
+struct WorkspaceMessageContext {
   WorkspaceOwner& owner;
+  AIService& ai;
   PreferenceStore& workspacePreferences;
   bool requestPending;
-
-  // Answers the action and returns true, or returns false when it is not one of these messages.
-  bool answer(WorkspaceAction action, const nlohmann::json& value, const PageReply& reply);
-
-  // The "state" of the "bootstrap" reply.
-  nlohmann::json startupState();
-  // The start-up state with the launcher's web search and search folders: what a "settings" event
-  // carries.
-  nlohmann::json currentSettings();
 };
 
-// The clipboard history's messages: read, copy back, pin, remove, clear and its settings.
-struct WorkspaceClipboardMessages {
-  WorkspaceOwner& owner;
-  PreferenceStore& workspacePreferences;
+// Answers one message exactly once.
+using WorkspaceMessageHandler = void (*)(const WorkspaceMessageContext& context, const nlohmann::json& value,
+                                         const PageReply& reply);
+using WorkspaceMessageHandlers = std::unordered_map<WorkspaceAction, WorkspaceMessageHandler>;
 
-  // Answers the action and returns true, or returns false when it is not one of these messages.
-  bool answer(WorkspaceAction action, const nlohmann::json& value, const PageReply& reply);
-};
+// Each area adds the handlers of its actions.
+void addPreferenceMessages(WorkspaceMessageHandlers& handlers);
+void addClipboardMessages(WorkspaceMessageHandlers& handlers);
+void addAIServiceMessages(WorkspaceMessageHandlers& handlers);
+void addProgramMessages(WorkspaceMessageHandlers& handlers);
+
+// The handler of a synchronous action; null for the ones the bridge answers itself.
+WorkspaceMessageHandler workspaceMessageHandler(WorkspaceAction action);
+
+// The "state" of the "bootstrap" reply.
+nlohmann::json workspaceStartupState(const WorkspaceMessageContext& context);
+// The start-up state with the launcher's web search and search folders: what a "settings" event carries.
+nlohmann::json workspaceCurrentSettings(const WorkspaceMessageContext& context);
+// {"engine", "showInstant"}: the launcher's web row as stored.
+nlohmann::json webSearchState(PreferenceStore& webPreferences);
 
 }  // namespace quorvel

@@ -9,7 +9,6 @@
 
 namespace quorvel {
 
-class AIService;
 class ClipboardHistory;
 class PreferenceStore;
 
@@ -21,7 +20,6 @@ class WorkspaceOwner {
  public:
   virtual ~WorkspaceOwner() = default;
 
-  virtual AIService& aiService() = 0;
   // The web preferences store (search engine, web row), which start-up may redirect.
   virtual PreferenceStore& webPreferences() = 0;
 

@@ -44,6 +44,20 @@ TEST(CommandLineTest, AutostartTakesOnOrOff) {
   EXPECT_FALSE(off.error);
 }
 
+// The start-up switches go with a start, whichever way it comes about.
+TEST(CommandLineTest, StartSwitchesAreReadWithAnyStartingMode) {
+  const auto all = parse({"--ui-audit", "--narrow", "--settings"});
+  EXPECT_EQ(all.mode, Mode::start);
+  EXPECT_TRUE(all.uiAudit && all.narrow && all.settings);
+  const auto toggle = parse({"--toggle", "--settings"});
+  EXPECT_EQ(toggle.mode, Mode::toggle);
+  EXPECT_TRUE(toggle.settings);
+  EXPECT_FALSE(toggle.narrow || toggle.uiAudit);
+  const auto selected = parse({"--selected-text", "--narrow"});
+  EXPECT_EQ(selected.selectionWord, std::nullopt);
+  EXPECT_TRUE(selected.narrow);
+}
+
 TEST(CommandLineTest, MistakesAreNamed) {
   struct Case {
     std::vector<std::string> arguments;

@@ -177,6 +177,24 @@ TEST_F(ChatExchangeTest, NothingIsSentWhenTheTurnCannotBeBuilt) {
   EXPECT_EQ(ChatServer::hits("/unsent"), 0);
 }
 
+// A conversation that breaks a rule is refused before anything else is asked (the key store included),
+// and answered from the loop like every outcome, never from inside the call.
+TEST_F(ChatExchangeTest, ARefusedConversationIsAnsweredFromTheLoopBeforeTheKeyIsRead) {
+  useRoute("/unsent");
+  keyFails = true;
+  auto refused = start({{Role::user, "a", {}}, {Role::assistant, "b", {}}});
+  EXPECT_TRUE(refused->delivered.empty());
+  scheduler.runPosted();
+  EXPECT_EQ(refused->delivered, std::vector<ChatOutcome>{AIFailure::response()});
+
+  CancellationToken cancelled;
+  auto withdrawn = start({}, cancelled);
+  cancelled.cancel();
+  scheduler.runPosted();
+  EXPECT_EQ(withdrawn->delivered, std::vector<ChatOutcome>{Cancelled{}});
+  EXPECT_EQ(ChatServer::hits("/unsent"), 0);
+}
+
 TEST_F(ChatExchangeTest, UnreachableAndUntrustedServicesAreNetworkFailures) {
   service->save({"http://127.0.0.1:1/v1", "m"}, std::nullopt);
   EXPECT_EQ(turn(question()), ChatOutcome(AIFailure::network()));

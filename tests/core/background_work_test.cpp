@@ -43,6 +43,28 @@ TEST(BackgroundWorkTest, TheResultArrivesOnTheMainLoopUnlessTheGuardWasRevoked) 
   EXPECT_EQ(got, 42);
 }
 
+// A callback handed to another thread: its arguments reach the main loop, unless the guard goes first,
+// even after the post; once the guard is gone nothing is posted at all.
+TEST(BackgroundWorkTest, AMainLoopCallbackRunsOnlyWhileItsGuardIsHeld) {
+  ManualScheduler scheduler;
+  std::vector<std::string> got;
+  std::function<void(std::string, int)> callback;
+  {
+    LifetimeGuard guard;
+    callback = guard.onMainLoop(scheduler,
+                                [&](std::string text, int number) { got.push_back(text + std::to_string(number)); });
+    std::thread([&] { callback("x", 1); }).join();
+    EXPECT_TRUE(got.empty());
+    scheduler.runPosted();
+    EXPECT_EQ(got, std::vector<std::string>{"x1"});
+    callback("y", 2);
+  }
+  scheduler.runPosted();
+  callback("z", 3);
+  EXPECT_FALSE(scheduler.waitForPost(0ms));
+  EXPECT_EQ(got, std::vector<std::string>{"x1"});
+}
+
 TEST(BackgroundWorkTest, RevokingSilencesWhatWasWrappedBeforeOnly) {
   LifetimeGuard guard;
   int calls = 0;

@@ -341,10 +341,15 @@ class PageRun(Run):
         dialog = wait_for("the folder chooser", lambda: self.desktop.find(
             lambda n: n.get_role() in (Atspi.Role.FILE_CHOOSER, Atspi.Role.DIALOG) and
             n.get_name() == "Choose search folders", self.desktop.application()))
-        self.screenshot("folder-chooser")
-        extents = dialog.get_extents(Atspi.CoordType.SCREEN)
-        assert extents.y >= 0 and extents.y + extents.height <= 800 and extents.height <= 800 * 7 // 8, \
-            (extents.y, extents.height)
+        # The chooser is shown at its own size first and fitted a moment later, once the window manager
+        # has placed it.
+        def fits():
+            extents = dialog.get_extents(Atspi.CoordType.SCREEN)
+            return extents.y >= 0 and extents.y + extents.height <= 800 and extents.height <= 800 * 7 // 8
+        try:
+            wait_for("the chooser fitted to the screen", fits)
+        finally:
+            self.screenshot("folder-chooser")
         key("Escape")
         wait_for("the chooser closed", lambda: not self.showing(dialog))
 

@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/preferences.h"
+#include "core/preference_handles.h"
 #include "core/preference_keys.h"
 #include "support/manual_scheduler.h"
 #include "support/temp_folder.h"

@@ -3,11 +3,11 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/autostart_entry.h"
 #include "core/paths.h"
 #include "core/preference_keys.h"
 #include "core/preferences.h"
 #include "core/text.h"
+#include "desktop/autostart_entry.h"
 #include "png_maker.h"
 #include "workspace/workspace_route.h"
 #include "workspace_fixture.h"
@@ -416,13 +416,12 @@ TEST_F(HeldChatTest, AnswersAreRepliedExactlyAsReturned) {
   EXPECT_EQ(timeline.back(), json({{"reply", failure(AIFailure::status(500).message())}}));
 }
 
-TEST_F(HeldChatTest, AWindowClosedBeforeTheBodyRunsIsReported) {
+// The turn goes from the message to the service in one step: no trip through the main loop first.
+TEST_F(HeldChatTest, ATurnReachesTheServiceWithTheMessage) {
   post("chat", ask("q"));
-  owner.reset();
-  scheduler.runPosted();
-  EXPECT_EQ(timeline, (std::vector<json>{{{"reply", failure("Window closed.")}}}));
-  EXPECT_TRUE(turns.empty());
-  EXPECT_FALSE(bridge->requestPending());
+  ASSERT_EQ(turns.size(), 1u);
+  EXPECT_TRUE(bridge->requestPending());
+  EXPECT_TRUE(timeline.empty());
 }
 
 struct ConversationCase {
@@ -487,7 +486,7 @@ class CaptureTest : public HeldChatTest {
                                                 return RegionCapture::Invocation{
                                                     "/bin/sh", {"-c", "SOURCE=" + source() + "; " + script, "tool", file}};
                                               });
-    bridge = std::make_shared<WorkspaceBridge>(scheduler, workspaceStore, speech, capture);
+    bridge = std::make_shared<WorkspaceBridge>(scheduler, ai, workspaceStore, speech, capture);
     bridge->setOwner(owner);
     bridge->setPage(page);
     bridge->setChatResponder([this](std::vector<ChatMessage> messages, CancellationToken token,

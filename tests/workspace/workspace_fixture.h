@@ -49,10 +49,8 @@ class MemorySecretStore final : public SecretStore {
 // The application and its window, recording what the bridge asks of them.
 class RecordingOwner final : public WorkspaceOwner {
  public:
-  RecordingOwner(AIService& ai, PreferenceStore& web, ClipboardHistory& history)
-      : ai_(ai), web_(web), history_(history) {}
+  RecordingOwner(PreferenceStore& web, ClipboardHistory& history) : web_(web), history_(history) {}
 
-  AIService& aiService() override { return ai_; }
   PreferenceStore& webPreferences() override { return web_; }
   std::string clipboardText() override { return clipboard; }
   void setClipboardText(const std::string& text) override {
@@ -87,7 +85,6 @@ class RecordingOwner final : public WorkspaceOwner {
   std::vector<std::function<void(bool)>> linkOpenings;
 
  private:
-  AIService& ai_;
   PreferenceStore& web_;
   ClipboardHistory& history_;
 };
@@ -115,7 +112,7 @@ class BridgeFixture {
         history(
             scheduler, folder / "clipboard-history.json", {}, [] { return std::int64_t{1}; },
             [this] { return "entry-" + std::to_string(++historyIDs); }),
-        owner(std::make_shared<RecordingOwner>(ai, webStore, history)),
+        owner(std::make_shared<RecordingOwner>(webStore, history)),
         page(std::make_shared<RecordingPage>(timeline)),
         captureScript_(std::move(captureScript)) {
     speech = std::make_shared<VoiceRecognition>(
@@ -128,7 +125,7 @@ class BridgeFixture {
                                                 return RegionCapture::Invocation{
                                                     "/bin/sh", {"-c", captureScript_, "capture", file}};
                                               });
-    bridge = std::make_shared<WorkspaceBridge>(scheduler, workspaceStore, speech, capture);
+    bridge = std::make_shared<WorkspaceBridge>(scheduler, ai, workspaceStore, speech, capture);
     bridge->setOwner(owner);
     bridge->setPage(page);
   }

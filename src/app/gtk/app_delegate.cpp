@@ -13,11 +13,8 @@
 #include "app/gtk/launcher_wiring.h"
 #include "app/gtk/setup_wiring.h"
 #include "app/gtk/workspace_wiring.h"
-#include "app/native_palette.h"
-#include "app/preferences.h"
-#include "app/text_service.h"
-#include "assistant/region_capture.h"
 #include "assistant/ai_settings_file.h"
+#include "assistant/region_capture.h"
 #include "assistant/secret_store_libsecret.h"
 #include "clipboard/clipboard_history.h"
 #include "clipboard/clipboard_history_file.h"
@@ -28,10 +25,12 @@
 #include "core/json_limits.h"
 #include "core/log.h"
 #include "core/paths.h"
+#include "core/preference_handles.h"
 #include "core/preference_keys.h"
 #include "core/preference_watch.h"
 #include "core/preferences.h"
 #include "core/uuid.h"
+#include "desktop/native_palette.h"
 #include "keyboard/gtk/device_chooser_gtk.h"
 #include "keyboard/gtk/frontmost_application_x11.h"
 #include "keyboard/keyboard_access_rule.h"
@@ -39,22 +38,14 @@
 #include "launcher/filename_query_factory.h"
 #include "launcher/global_shortcut.h"
 #include "voice/desktop_voice.h"
+#include "workspace/text_service.h"
 #include "workspace/workspace_bridge.h"
 
 namespace quorvel {
-namespace {
 
-std::function<void()> callingWeakly(std::weak_ptr<AppDelegate> weak, void (AppDelegate::*method)()) {
-  return [weak = std::move(weak), method] {
-    if (auto self = weak.lock()) ((*self).*method)();
-  };
-}
-
-}  // namespace
-
-AppDelegate::AppDelegate(GApplication* application, std::vector<std::string> arguments)
+AppDelegate::AppDelegate(GApplication* application, CommandLine commandLine)
     : application_(application),
-      arguments_(std::move(arguments)),
+      commandLine_(std::move(commandLine)),
       keyboard_(std::make_unique<KeyboardBridge>(
           HidDeviceService::standard(), ProfileStore::defaultFile(),
           [this](const DeviceChoice& choice, std::function<void(std::optional<std::size_t>)> done) {
@@ -81,7 +72,7 @@ AppDelegate::AppDelegate(GApplication* application, std::vector<std::string> arg
             return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
           },
           randomUUID)),
-      workspaceBridge_(std::make_shared<WorkspaceBridge>(scheduler_, WorkspacePreferences::defaults(),
+      workspaceBridge_(std::make_shared<WorkspaceBridge>(scheduler_, ai_, WorkspacePreferences::defaults(),
                                                          makeDesktopVoiceRecognition(scheduler_),
                                                          std::make_shared<RegionCapture>(
                                                              scheduler_, RegionCapture::alwaysAllowed,
@@ -91,43 +82,35 @@ AppDelegate::AppDelegate(GApplication* application, std::vector<std::string> arg
 
 AppDelegate::~AppDelegate() = default;
 
-bool AppDelegate::hasArgument(const std::string& argument) const {
-  return std::find(arguments_.begin(), arguments_.end(), argument) != arguments_.end();
-}
-
-bool AppDelegate::auditing() const { return hasArgument("--ui-audit"); }
+bool AppDelegate::auditing() const { return commandLine_.uiAudit; }
 
 void AppDelegate::applicationDidFinishLaunching() {
   if (auditTag()) webPreferences_ = chooseStore(PreferenceHandle::web);
   logLine("Quorvel native did launch");
 
-  std::weak_ptr<AppDelegate> weak = weak_from_this();
-  auto holdingWeakly = [weak](void (AppDelegate::*method)()) { return callingWeakly(weak, method); };
   // Scanned off the main loop: the panel draws first, and the applications join its rows when found.
-  apps_.changed = [weak] {
-    if (auto self = weak.lock(); self && self->launcher_) self->launcher_->controller().applicationsChanged();
-  };
+  apps_.changed = guard_.wrap([this] {
+    if (launcher_) launcher_->controller().applicationsChanged();
+  });
   apps_.refresh();
 
-  frontmost_ = std::make_unique<FrontmostApplicationWatch>([weak](const FrontmostApplication& application) {
-    if (auto self = weak.lock()) self->keyboard_->observe(application);
-  });
+  frontmost_ = std::make_unique<FrontmostApplicationWatch>(
+      guard_.wrap([this](const FrontmostApplication& application) { keyboard_->observe(application); }));
   if (auto application = frontmost_->current()) keyboard_->observe(*application);
 
   watchClipboard();
 
   logLine("makeLauncher");
   makeLauncher();
-  filenameSearch_.changed = [weak](const FilenameSearchSnapshot&) {
-    if (auto self = weak.lock()) self->launcher_->controller().filenameSearchChanged();
-  };
+  filenameSearch_.changed =
+      guard_.wrap([this](const FilenameSearchSnapshot&) { launcher_->controller().filenameSearchChanged(); });
 
   workspace_ = std::make_unique<WorkspaceWiring>(WorkspaceWiring::Parts{
       .bridge = workspaceBridge_,
       .keyboard = *keyboard_,
       .owner = std::static_pointer_cast<WorkspaceOwner>(shared_from_this()),
       .editorFolder = root_,
-      .recolor = holdingWeakly(&AppDelegate::syncEditorAppearance),
+      .recolor = guard_.wrap([this] { syncEditorAppearance(); }),
   });
   // The workspace window and its web views wait for their first use: a user of the launcher alone never
   // pays for them.
@@ -138,23 +121,20 @@ void AppDelegate::applicationDidFinishLaunching() {
   }
 
   // The desktop's preference is watched from here on; a change recolours what follows the system.
-  appearance_ = std::make_unique<DesktopAppearance>(scheduler_, [weak, this] {
-    scheduler_.post([weak] {
-      if (auto self = weak.lock()) self->syncEditorAppearance();
-    });
-  });
+  appearance_ = std::make_unique<DesktopAppearance>(
+      scheduler_, [this] { scheduler_.post(guard_.wrap([this] { syncEditorAppearance(); })); });
   applyAppearance(preferences::appearance(WorkspacePreferences::defaults()));
   followStoredSettings();
 
   logLine("settings ready");
-  if (hasArgument("--narrow")) workspace_->window().setNarrow();
+  if (commandLine_.narrow) workspace_->window().setNarrow();
   if (!auditing() && !SetupProgress(*setupStore_).completed()) {
     showSetup();
-  } else if (hasArgument("--settings")) {
+  } else if (commandLine_.settings) {
     showSettings();
   } else {
     // The tray item costs as much as the panel: it waits until the panel is on the screen.
-    launcher_->afterFirstFrame(scheduler_, holdingWeakly(&AppDelegate::makeStatusMenu));
+    launcher_->afterFirstFrame(scheduler_, guard_.wrap([this] { makeStatusMenu(); }));
     showLauncher();
     return;
   }
@@ -162,11 +142,10 @@ void AppDelegate::applicationDidFinishLaunching() {
 }
 
 void AppDelegate::makeStatusMenu() {
-  std::weak_ptr<AppDelegate> weak = weak_from_this();
   status_ = std::make_unique<StatusMenu>(StatusMenu::Actions{
-      .openSearch = callingWeakly(weak, &AppDelegate::openSearch),
-      .showSettings = callingWeakly(weak, &AppDelegate::showSettings),
-      .showSetup = callingWeakly(weak, &AppDelegate::showSetup),
+      .openSearch = guard_.wrap([this] { openSearch(); }),
+      .showSettings = guard_.wrap([this] { showSettings(); }),
+      .showSetup = guard_.wrap([this] { showSetup(); }),
       .quit = [application = application_] { g_application_quit(application); },
   });
   if (shortcut_ && shortcut_->status() != 0) status_->showShortcutWarning();
@@ -285,18 +264,15 @@ void AppDelegate::setClipboardText(const std::string& text) {
 void AppDelegate::setClipboardImage(const std::string& png) { offerClipboardPng(png); }
 
 void AppDelegate::watchClipboard() {
-  std::weak_ptr<AppDelegate> weak = weak_from_this();
   // Recorded whether or not a window is shown; a page that is open follows along.
-  clipboardHistory_->changed = [weak] {
+  clipboardHistory_->changed = guard_.wrap([this] {
     // A page that has not started reads the whole history when it opens: nothing to queue for it.
-    if (auto self = weak.lock(); self && self->workspaceBridge_->loaded()) {
-      self->workspaceBridge_->emit({{"type", "clipboard"}, {"revision", self->clipboardHistory_->revision()}});
+    if (workspaceBridge_->loaded()) {
+      workspaceBridge_->emit({{"type", "clipboard"}, {"revision", clipboardHistory_->revision()}});
     }
-  };
-  clipboardWatch_ = std::make_unique<GtkClipboardWatch>();
-  clipboardWatch_->start([weak](ClipboardOffer offer) {
-    if (auto self = weak.lock()) self->clipboardHistory_->record(offer);
   });
+  clipboardWatch_ = std::make_unique<GtkClipboardWatch>();
+  clipboardWatch_->start(guard_.wrap([this](ClipboardOffer offer) { clipboardHistory_->record(offer); }));
 }
 
 void AppDelegate::chooseFolders(std::function<void(std::optional<std::vector<std::string>>)> done) {
@@ -339,10 +315,7 @@ bool AppDelegate::setupPending() const {
 }
 
 std::unique_ptr<GlobalShortcut> AppDelegate::registerShortcut() {
-  std::weak_ptr<AppDelegate> weak = weak_from_this();
-  auto shortcut = std::make_unique<GlobalShortcut>([weak] {
-    if (auto self = weak.lock()) self->toggleLauncher();
-  });
+  auto shortcut = std::make_unique<GlobalShortcut>(guard_.wrap([this] { toggleLauncher(); }));
   if (shortcut->status() != 0) logLine("Shift+Space not registered, status " + std::to_string(shortcut->status()));
   return shortcut;
 }
@@ -357,30 +330,19 @@ void AppDelegate::showSetup() {
 }
 
 void AppDelegate::makeSetup() {
-  std::weak_ptr<AppDelegate> weak = weak_from_this();
   setup_ = std::make_unique<SetupWiring>(SetupWiring::Parts{
       .scheduler = scheduler_,
       .progressStore = *setupStore_,
       .retryShortcut =
-          [weak] {
-            auto self = weak.lock();
-            if (!self) return false;
-            self->shortcut_.reset();  // the old grab goes before the new one is tried
-            self->shortcut_ = self->registerShortcut();
-            return self->shortcut_->status() == 0;
+          [this, delegate = guard_.token()] {
+            if (!delegate.held()) return false;
+            shortcut_.reset();  // the old grab goes before the new one is tried
+            shortcut_ = registerShortcut();
+            return shortcut_->status() == 0;
           },
-      .appearanceChanged =
-          [weak](const std::string& mode) {
-            if (auto self = weak.lock()) self->applyAppearance(mode);
-          },
-      .finished =
-          [weak] {
-            if (auto self = weak.lock()) self->showLauncher();
-          },
-      .openDevices =
-          [weak] {
-            if (auto self = weak.lock()) self->showDeviceSettings();
-          },
+      .appearanceChanged = guard_.wrap([this](const std::string& mode) { applyAppearance(mode); }),
+      .finished = guard_.wrap([this] { showLauncher(); }),
+      .openDevices = guard_.wrap([this] { showDeviceSettings(); }),
   });
 }
 

@@ -7,8 +7,10 @@
 #include <vector>
 
 #include "app/application_library.h"
-#include "app/status_menu.h"
+#include "app/command_line.h"
+#include "app/gtk/status_menu.h"
 #include "assistant/ai_service.h"
+#include "core/background_work.h"
 #include "core/glib_scheduler.h"
 #include "core/preference_store.h"
 #include "launcher/filename_search.h"
@@ -38,9 +40,10 @@ class WorkspaceWiring;
 // The composition root: owns every long-lived service, runs the start-up sequence and tears work
 // down when windows close and when the application ends. What belongs to one window is wired by that
 // window's own class (launcher, workspace, setup). Main thread only.
+// Shared, because the workspace bridge holds it as its owner weakly.
 class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public WorkspaceOwner {
  public:
-  AppDelegate(GApplication* application, std::vector<std::string> arguments);
+  AppDelegate(GApplication* application, CommandLine commandLine);
   ~AppDelegate() override;
   AppDelegate(const AppDelegate&) = delete;
   AppDelegate& operator=(const AppDelegate&) = delete;
@@ -70,7 +73,6 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Wor
   std::optional<std::string> selectedText(const std::optional<std::string>& text,
                                           const std::optional<std::string>& word);
   // What the workspace bridge asks of the application.
-  AIService& aiService() override { return ai_; }
   PreferenceStore& webPreferences() override { return *webPreferences_; }
   std::string clipboardText() override;
   void setClipboardText(const std::string& text) override;
@@ -90,11 +92,10 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Wor
   void showWorkspaceWindow() override;
 
   bool auditing() const;
-  bool hasArgument(const std::string& argument) const;
 
  private:
   GApplication* application_;
-  std::vector<std::string> arguments_;
+  CommandLine commandLine_;
   GlibScheduler scheduler_;
   std::unique_ptr<KeyboardBridge> keyboard_;
   std::unique_ptr<FrontmostApplicationWatch> frontmost_;
@@ -120,6 +121,7 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Wor
   std::unique_ptr<PreferenceWatch> pageSettings_;
   std::unique_ptr<PreferenceWatch> storedAppearance_;
   std::vector<std::unique_ptr<FileWatch>> fileWatches_;
+  LifetimeGuard guard_;
 
   void makeLauncher();
   void makeStatusMenu();

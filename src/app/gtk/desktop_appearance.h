@@ -4,10 +4,10 @@
 #include <optional>
 #include <string>
 
-#include "app/appearance.h"
 #include "app/gtk/theme_variant.h"
 #include "core/glib_ptr.h"
 #include "core/scheduler.h"
+#include "desktop/appearance.h"
 
 typedef struct _GCancellable GCancellable;
 typedef struct _GDBusConnection GDBusConnection;

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "app/appearance.h"
 #include "core/scheduler.h"
+#include "desktop/appearance.h"
 #include "launcher/launcher_panel_controller.h"
 
 typedef struct _GtkWidget GtkWidget;

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "app/ask_command.h"
-#include "app/autostart_entry.h"
 #include "app/command_line.h"
 #include "app/gtk/app_delegate.h"
 #include "app/gtk/selected_text_entry.h"
@@ -15,11 +14,12 @@
 #include "app/running_instance.h"
 #include "core/build_config.h"
 #include "core/session_bus.h"
+#include "desktop/autostart_entry.h"
 
 namespace {
 
 struct Launch {
-  std::vector<std::string> arguments;
+  quorvel::CommandLine line;
   std::shared_ptr<quorvel::AppDelegate> delegate;
   bool launched = false;
   // Text handed over by `--selected-text` when no instance was running: applied once launched.
@@ -28,7 +28,7 @@ struct Launch {
 
 void onStartup(GApplication* application, gpointer data) {
   auto* launch = static_cast<Launch*>(data);
-  launch->delegate = std::make_shared<quorvel::AppDelegate>(application, launch->arguments);
+  launch->delegate = std::make_shared<quorvel::AppDelegate>(application, launch->line);
   // An accessory program: it stays alive with no window open and ends only through Quit.
   g_application_hold(application);
 }
@@ -113,9 +113,10 @@ int runApplication(Launch& launch, char* programName) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  Launch launch{std::vector<std::string>(argv, argv + argc), nullptr, false, std::nullopt};
+  Launch launch{quorvel::CommandLine::parse(std::vector<std::string>(argv, argv + argc)), nullptr, false,
+                std::nullopt};
   bool displayOpen = false;
-  const auto line = quorvel::CommandLine::parse(launch.arguments);
+  const auto& line = launch.line;
   using Mode = quorvel::CommandLine::Mode;
   if (line.error) {
     std::cerr << "quorvel: " << *line.error << "\n\n" << quorvel::usageText();

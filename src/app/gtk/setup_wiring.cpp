@@ -5,11 +5,11 @@
 #include <string_view>
 
 #include "app/gnome_shortcut.h"
-#include "app/native_palette.h"
-#include "app/preferences.h"
 #include "app/gtk/web_windows_loader.h"
 #include "core/paths.h"
+#include "core/preference_handles.h"
 #include "core/scheduler.h"
+#include "desktop/native_palette.h"
 #include "voice/pocketsphinx_recognizer.h"
 
 namespace quorvel {

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "app/status_menu.h"
+#include "app/gtk/status_menu.h"
 #include "core/build_config.h"
 #include "core/paths.h"
 

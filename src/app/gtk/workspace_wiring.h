@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "app/appearance.h"
 #include "core/background_work.h"
+#include "desktop/appearance.h"
 #include "workspace/gtk/web_windows.h"
 #include "workspace/workspace_route.h"
 

@@ -70,26 +70,26 @@ LauncherPanel::LauncherPanel() {
   appearance::install();
   const LauncherLayout initial = LauncherLayout::initial();
 
-  window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-  gtk_window_set_title(GTK_WINDOW(window_), "Quorvel");
-  gtk_window_set_decorated(GTK_WINDOW(window_), FALSE);
-  gtk_window_set_resizable(GTK_WINDOW(window_), FALSE);
-  gtk_window_set_keep_above(GTK_WINDOW(window_), TRUE);
-  gtk_window_set_skip_taskbar_hint(GTK_WINDOW(window_), TRUE);
-  gtk_window_set_skip_pager_hint(GTK_WINDOW(window_), TRUE);
-  gtk_window_set_type_hint(GTK_WINDOW(window_), GDK_WINDOW_TYPE_HINT_DIALOG);
-  addClass(window_, appearance::panelClass);
+  window_.reset(GTK_WIDGET(g_object_ref_sink(gtk_window_new(GTK_WINDOW_TOPLEVEL))));
+  gtk_window_set_title(GTK_WINDOW(window_.get()), "Quorvel");
+  gtk_window_set_decorated(GTK_WINDOW(window_.get()), FALSE);
+  gtk_window_set_resizable(GTK_WINDOW(window_.get()), FALSE);
+  gtk_window_set_keep_above(GTK_WINDOW(window_.get()), TRUE);
+  gtk_window_set_skip_taskbar_hint(GTK_WINDOW(window_.get()), TRUE);
+  gtk_window_set_skip_pager_hint(GTK_WINDOW(window_.get()), TRUE);
+  gtk_window_set_type_hint(GTK_WINDOW(window_.get()), GDK_WINDOW_TYPE_HINT_DIALOG);
+  addClass(window_.get(), appearance::panelClass);
   // Rounded corners need a compositor; without one the corners show the theme's window colour.
-  GdkScreen* screen = gtk_widget_get_screen(window_);
+  GdkScreen* screen = gtk_widget_get_screen(window_.get());
   if (GdkVisual* visual = gdk_screen_get_rgba_visual(screen); visual && gdk_screen_is_composited(screen)) {
-    gtk_widget_set_visual(window_, visual);
-    gtk_widget_set_app_paintable(window_, TRUE);
-    addClass(window_, appearance::transparentClass);
+    gtk_widget_set_visual(window_.get(), visual);
+    gtk_widget_set_app_paintable(window_.get(), TRUE);
+    addClass(window_.get(), appearance::transparentClass);
   }
-  gtk_widget_add_events(window_, GDK_BUTTON_PRESS_MASK | GDK_FOCUS_CHANGE_MASK);
-  g_signal_connect(window_, "key-press-event", G_CALLBACK(onKeyPress), this);
-  g_signal_connect(window_, "button-press-event", G_CALLBACK(onButtonPress), this);
-  g_signal_connect(window_, "delete-event", G_CALLBACK(onDelete), this);
+  gtk_widget_add_events(window_.get(), GDK_BUTTON_PRESS_MASK | GDK_FOCUS_CHANGE_MASK);
+  g_signal_connect(window_.get(), "key-press-event", G_CALLBACK(onKeyPress), this);
+  g_signal_connect(window_.get(), "button-press-event", G_CALLBACK(onButtonPress), this);
+  g_signal_connect(window_.get(), "delete-event", G_CALLBACK(onDelete), this);
 
   search_ = views::makeSearchField(placeholder);
   queryChangedHandler_ = g_signal_connect(search_, "changed", G_CALLBACK(onQueryChanged), this);
@@ -143,13 +143,13 @@ LauncherPanel::LauncherPanel() {
   resultScroll_ = views::makeResultsScrollView(table_);
   surface_.place(resultScroll_, initial.results);
 
-  gtk_container_add(GTK_CONTAINER(window_), surface_.widget());
+  gtk_container_add(GTK_CONTAINER(window_.get()), surface_.widget());
   gtk_widget_show_all(surface_.widget());
   gtk_widget_hide(emptySearch_);
   gtk_widget_hide(resultScroll_);
-  gtk_window_set_default_size(GTK_WINDOW(window_), LauncherLayout::panelWidth, initial.height);
+  gtk_window_set_default_size(GTK_WINDOW(window_.get()), LauncherLayout::panelWidth, initial.height);
 
-  gtk_widget_realize(window_);
+  gtk_widget_realize(window_.get());
   trackFocus();
 }
 
@@ -157,12 +157,12 @@ LauncherPanel::~LauncherPanel() {
   // The controller goes first; nothing the teardown emits may reach it.
   controller_ = nullptr;
   if (resignSource_) g_source_remove(resignSource_);
-  if (x11_) gdk_window_remove_filter(gtk_widget_get_window(window_), onX11Event, this);
-  gtk_widget_destroy(window_);
+  if (x11_) gdk_window_remove_filter(gtk_widget_get_window(window_.get()), onX11Event, this);
+  gtk_widget_destroy(window_.get());
 }
 
 void LauncherPanel::trackFocus() {
-  GdkWindow* window = gtk_widget_get_window(window_);
+  GdkWindow* window = gtk_widget_get_window(window_.get());
   x11_ = GDK_IS_X11_WINDOW(window);
   if (x11_) {
     int event = 0;
@@ -171,7 +171,7 @@ void LauncherPanel::trackFocus() {
       xinputOpcode_ = -1;
     gdk_window_add_filter(window, onX11Event, this);
   } else {
-    g_signal_connect(window_, "notify::is-active", G_CALLBACK(onActiveChanged), this);
+    g_signal_connect(window_.get(), "notify::is-active", G_CALLBACK(onActiveChanged), this);
   }
 }
 
@@ -179,7 +179,7 @@ void LauncherPanel::setColors(const GdkRGBA& surface, const GdkRGBA& line, const
   surface_.setSurfaceColor(surface);
   surface_.setLineColor(line);
   appearance::setAccent(accent);
-  gtk_widget_queue_draw(window_);
+  gtk_widget_queue_draw(window_.get());
 }
 
 std::string LauncherPanel::queryText() const { return gtk_entry_get_text(GTK_ENTRY(search_)); }
@@ -193,31 +193,31 @@ void LauncherPanel::replaceQueryText(const std::string& text) {
   gtk_editable_set_position(GTK_EDITABLE(search_), -1);
 }
 
-bool LauncherPanel::isVisible() const { return gtk_widget_get_visible(window_); }
+bool LauncherPanel::isVisible() const { return gtk_widget_get_visible(window_.get()); }
 
 bool LauncherPanel::isKey() const {
   if (!isVisible()) return false;
-  return x11_ ? key_ : gtk_window_is_active(GTK_WINDOW(window_));
+  return x11_ ? key_ : gtk_window_is_active(GTK_WINDOW(window_.get()));
 }
 
 void LauncherPanel::present() {
-  GdkDisplay* display = gtk_widget_get_display(window_);
+  GdkDisplay* display = gtk_widget_get_display(window_.get());
   if (GdkMonitor* monitor = pointerMonitor(display)) {
     int height = 0;
     gtk_widget_get_size_request(surface_.widget(), nullptr, &height);
     const ScreenRect place = launcher_placement::shown(workArea(monitor), height);
-    gtk_window_move(GTK_WINDOW(window_), place.x, place.y);
+    gtk_window_move(GTK_WINDOW(window_.get()), place.x, place.y);
   }
-  gtk_widget_show(window_);
+  gtk_widget_show(window_.get());
   // A server timestamp lets the panel take the focus also when asked from another process.
-  GdkWindow* window = gtk_widget_get_window(window_);
-  gtk_window_present_with_time(GTK_WINDOW(window_), x11_ ? gdk_x11_get_server_time(window) : GDK_CURRENT_TIME);
+  GdkWindow* window = gtk_widget_get_window(window_.get());
+  gtk_window_present_with_time(GTK_WINDOW(window_.get()), x11_ ? gdk_x11_get_server_time(window) : GDK_CURRENT_TIME);
   gtk_widget_grab_focus(search_);
 }
 
 void LauncherPanel::hide() {
   key_ = false;
-  gtk_widget_hide(window_);
+  gtk_widget_hide(window_.get());
 }
 
 void LauncherPanel::render(const LauncherPanelContent& content) {
@@ -278,15 +278,15 @@ void LauncherPanel::applyLayout(const LauncherLayout& layout) {
   surface_.place(emptySearch_, layout.emptyLabel);
   // The window keeps its top-left corner while its height follows the rows, unless it would leave its
   // monitor's work area.
-  gtk_window_resize(GTK_WINDOW(window_), LauncherLayout::panelWidth, layout.height);
+  gtk_window_resize(GTK_WINDOW(window_.get()), LauncherLayout::panelWidth, layout.height);
   if (!isVisible()) return;
-  GdkDisplay* display = gtk_widget_get_display(window_);
-  GdkMonitor* monitor = gdk_display_get_monitor_at_window(display, gtk_widget_get_window(window_));
+  GdkDisplay* display = gtk_widget_get_display(window_.get());
+  GdkMonitor* monitor = gdk_display_get_monitor_at_window(display, gtk_widget_get_window(window_.get()));
   if (!monitor) return;
   ScreenRect panel{0, 0, LauncherLayout::panelWidth, layout.height};
-  gtk_window_get_position(GTK_WINDOW(window_), &panel.x, &panel.y);
+  gtk_window_get_position(GTK_WINDOW(window_.get()), &panel.x, &panel.y);
   const ScreenRect inside = launcher_placement::grown(workArea(monitor), panel);
-  if (inside.y != panel.y) gtk_window_move(GTK_WINDOW(window_), inside.x, inside.y);
+  if (inside.y != panel.y) gtk_window_move(GTK_WINDOW(window_.get()), inside.x, inside.y);
 }
 
 std::optional<std::size_t> LauncherPanel::selectedRow() const {
@@ -301,7 +301,7 @@ void LauncherPanel::selectRow(std::size_t index) {
   gtk_list_box_select_row(GTK_LIST_BOX(table_), GTK_LIST_BOX_ROW(row));
   // With the focus in the list, the list's own cursor follows, so its keys (Space, Page Up, ...) act
   // on the highlighted row rather than the one clicked last.
-  GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(window_));
+  GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(window_.get()));
   if (focus && (focus == table_ || gtk_widget_is_ancestor(focus, table_))) gtk_widget_grab_focus(row);
   GtkAllocation area;
   gtk_widget_get_allocation(row, &area);
@@ -330,7 +330,7 @@ void LauncherPanel::setDictationButton(const LauncherDictationButton& button) {
 }
 
 LauncherKeyPress::Focus LauncherPanel::keyFocus() const {
-  GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(window_));
+  GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(window_.get()));
   if (focus == search_) return LauncherKeyPress::Focus::field;
   if (focus && (focus == table_ || gtk_widget_is_ancestor(focus, table_))) return LauncherKeyPress::Focus::list;
   return LauncherKeyPress::Focus::other;
@@ -385,7 +385,7 @@ gboolean LauncherPanel::onDelete(GtkWidget*, GdkEvent*, gpointer data) {
 
 void LauncherPanel::onActiveChanged(GObject*, GParamSpec*, gpointer data) {
   auto* self = static_cast<LauncherPanel*>(data);
-  if (!gtk_window_is_active(GTK_WINDOW(self->window_))) self->lostFocus();
+  if (!gtk_window_is_active(GTK_WINDOW(self->window_.get()))) self->lostFocus();
 }
 
 GdkFilterReturn LauncherPanel::onX11Event(GdkXEvent* xevent, GdkEvent*, gpointer data) {
@@ -423,6 +423,9 @@ GdkFilterReturn LauncherPanel::onX11Event(GdkXEvent* xevent, GdkEvent*, gpointer
 }
 
 void LauncherPanel::lostFocus() {
+  // Decided once the focus has settled: an idle source runs after the focus events still pending, which
+  // the scheduler's post (default priority) may run before, and the workspace window opened from the
+  // panel would then not get the keyboard.
   if (!resignSource_) resignSource_ = g_idle_add(resignLater, this);
 }
 

@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "core/glib_ptr.h"
 #include "launcher/launcher_panel_controller.h"
 #include "launcher/launcher_panel_view.h"
 #include "launcher/gtk/launcher_views.h"
@@ -23,7 +24,7 @@ class LauncherPanel final : public LauncherPanelView {
 
   // The controller that receives the panel's events; set once, before the panel is first shown.
   void attach(LauncherPanelController* controller) { controller_ = controller; }
-  GtkWidget* window() const { return window_; }
+  GtkWidget* window() const { return window_.get(); }
   LauncherSurface& surface() { return surface_; }
   // The card's fill and outline and the accent, redrawn at once.
   void setColors(const GdkRGBA& surface, const GdkRGBA& line, const GdkRGBA& accent);
@@ -64,7 +65,7 @@ class LauncherPanel final : public LauncherPanelView {
 
   LauncherPanelController* controller_ = nullptr;
   LauncherSurface surface_;
-  GtkWidget* window_ = nullptr;
+  GObjectPtr<GtkWidget> window_;
   GtkWidget* search_ = nullptr;
   GtkWidget* dictationButton_ = nullptr;
   GtkWidget* dictationImage_ = nullptr;

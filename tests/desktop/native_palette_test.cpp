@@ -2,10 +2,10 @@
 
 #include <fstream>
 
-#include "app/appearance.h"
-#include "app/native_palette.h"
 #include "core/files.h"
 #include "core/preference_keys.h"
+#include "desktop/appearance.h"
+#include "desktop/native_palette.h"
 #include "support/log_capture.h"
 #include "support/temp_folder.h"
 

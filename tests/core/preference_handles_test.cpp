@@ -1,20 +1,20 @@
 #include <gtest/gtest.h>
 
-#include "app/preferences.h"
+#include "core/preference_handles.h"
 #include "core/build_config.h"
 #include "core/preference_keys.h"
 #include "support/temp_folder.h"
 
 namespace quorvel {
 
-class PreferencesTest : public ::testing::Test {
+class PreferenceHandlesTest : public ::testing::Test {
  protected:
   testing::TempFolder config;
   testing::ScopedEnv configHome{"XDG_CONFIG_HOME", config.path().c_str()};
   testing::ScopedEnv home{"HOME", "/home/ada"};
 };
 
-TEST_F(PreferencesTest, DefaultsWithNothingStored) {
+TEST_F(PreferenceHandlesTest, DefaultsWithNothingStored) {
   testing::ScopedEnv audit{"HALVANE_AUDIT_ROOT", nullptr};
   auto store = chooseStore(PreferenceHandle::workspace);
   EXPECT_EQ(store->name(), build::appIdentifier);
@@ -28,7 +28,7 @@ TEST_F(PreferencesTest, DefaultsWithNothingStored) {
   EXPECT_FALSE(preferences::setupCompleted(*store));
 }
 
-TEST_F(PreferencesTest, WrongTypesReadAsDefaults) {
+TEST_F(PreferenceHandlesTest, WrongTypesReadAsDefaults) {
   auto store = PreferenceStore::suite("wrong.types");
   store->set(preference_keys::showWebSearch, "true");
   store->set(preference_keys::searchFolders, nlohmann::json::array({"/a", 3}));
@@ -47,7 +47,7 @@ TEST_F(PreferencesTest, WrongTypesReadAsDefaults) {
   EXPECT_EQ(preferences::snippets(*store), nlohmann::json::array({1, "x"}));
 }
 
-TEST_F(PreferencesTest, TypedWritesReadBackFromTheFileAfterRestart) {
+TEST_F(PreferenceHandlesTest, TypedWritesReadBackFromTheFileAfterRestart) {
   const std::string file = config / "typed.json";
   {
     PreferenceStore store("typed", file);
@@ -70,7 +70,7 @@ TEST_F(PreferencesTest, TypedWritesReadBackFromTheFileAfterRestart) {
   EXPECT_TRUE(preferences::setupCompleted(reopened));
 }
 
-TEST_F(PreferencesTest, AuditRootGivesEachHandleItsOwnSuite) {
+TEST_F(PreferenceHandlesTest, AuditRootGivesEachHandleItsOwnSuite) {
   testing::ScopedEnv audit{"HALVANE_AUDIT_ROOT", "/var/tmp/a/b/"};
   const std::string id = build::appIdentifier;
   EXPECT_EQ(chooseStore(PreferenceHandle::workspace)->name(), id + ".audit.preferences.b");

@@ -1,15 +1,15 @@
-#include "app/native_palette.h"
+#include "desktop/native_palette.h"
 
 #include <glib.h>
 
 #include <charconv>
 #include <cstdint>
 
-#include "app/preferences.h"
 #include "core/files.h"
 #include "core/json_limits.h"
 #include "core/log.h"
 #include "core/paths.h"
+#include "core/preference_handles.h"
 #include "core/preferences.h"
 
 namespace quorvel {

@@ -1,4 +1,4 @@
-#include "app/text_service.h"
+#include "workspace/text_service.h"
 
 #include <gtest/gtest.h>
 

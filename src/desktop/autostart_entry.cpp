@@ -1,4 +1,4 @@
-#include "app/autostart_entry.h"
+#include "desktop/autostart_entry.h"
 
 #include <filesystem>
 #include <system_error>

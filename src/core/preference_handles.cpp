@@ -1,4 +1,4 @@
-#include "app/preferences.h"
+#include "core/preference_handles.h"
 
 #include "core/audit_root.h"
 #include "core/build_config.h"

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "app/native_palette.h"
+#include "desktop/native_palette.h"
 
 namespace quorvel {
 

@@ -1,4 +1,4 @@
-#include "app/appearance.h"
+#include "desktop/appearance.h"
 
 #include <nlohmann/json.hpp>
 
