@@ -38,8 +38,8 @@ void ApplicationLibrary::start() {
                load = cacheFile_ && !cacheLoaded_]() mutable {
     Scan scan;
     scan.cache = load ? loadApplicationScanCache(*file) : std::move(cache);
-    scan.applications = scanApplications(folders, &scan.cache);
-    if (file && scan.cache.changed) saveApplicationScanCache(*file, scan.cache);
+    scan.applications =
+        file ? scanApplicationsCached(folders, *file, scan.cache) : scanApplications(folders, &scan.cache);
     scan.catalog = ApplicationCatalog(scan.applications);
     return scan;
   };

@@ -70,7 +70,7 @@ std::vector<ApplicationEntry> scanApplications(const std::vector<std::string>& f
       claimedHere.push_back(std::move(id));
       const auto read = entryOf(path, previous ? &*previous : nullptr, cache);
       if (!read) continue;
-      if (auto name = shownName(*read, desktops, programs)) apps.push_back({path, std::move(*name)});
+      if (auto name = shownName(*read, desktops, programs)) apps.push_back({path, std::move(*name), read->icon});
     }
     claimedIDs.insert(claimedHere.begin(), claimedHere.end());
   }

@@ -15,7 +15,7 @@ namespace {
 
 using nlohmann::json;
 
-constexpr int formatVersion = 1;
+constexpr int formatVersion = 2;
 // Far above the few hundred bytes an entry takes, times any real number of entries.
 constexpr std::size_t maximumBytes = 64 << 20;
 
@@ -28,6 +28,7 @@ json encodeEntry(const DesktopEntry& entry) {
   if (!entry.notShowIn.empty()) out["notShowIn"] = entry.notShowIn;
   if (!entry.tryExec.empty()) out["tryExec"] = entry.tryExec;
   if (!entry.program.empty()) out["program"] = entry.program;
+  if (!entry.icon.empty()) out["icon"] = entry.icon;
   return out;
 }
 
@@ -68,7 +69,8 @@ std::optional<DesktopEntry> decodeEntry(const json& object) {
   std::optional<std::vector<std::string>> notShowIn;
   if (!readFlag(object, "hidden", entry.hidden) || !readFlag(object, "noDisplay", entry.noDisplay) ||
       !readList(object, "onlyShowIn", entry.onlyShowIn) || !readList(object, "notShowIn", notShowIn) ||
-      !readText(object, "tryExec", entry.tryExec) || !readText(object, "program", entry.program))
+      !readText(object, "tryExec", entry.tryExec) || !readText(object, "program", entry.program) ||
+      !readText(object, "icon", entry.icon))
     return std::nullopt;
   if (notShowIn) entry.notShowIn = std::move(*notShowIn);
   return entry;
@@ -145,6 +147,13 @@ ApplicationScanCache loadApplicationScanCache(const std::string& file) {
 void saveApplicationScanCache(const std::string& file, const ApplicationScanCache& cache) {
   if (const auto error = files::writeAtomically(file, encodeApplicationScanCache(cache, processLanguages())))
     logLine("application cache " + file + " not written: " + *error);
+}
+
+std::vector<ApplicationEntry> scanApplicationsCached(const std::vector<std::string>& folders, const std::string& file,
+                                                     ApplicationScanCache& cache) {
+  auto applications = scanApplications(folders, &cache);
+  if (cache.changed) saveApplicationScanCache(file, cache);
+  return applications;
 }
 
 }  // namespace quorvel

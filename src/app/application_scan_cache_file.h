@@ -29,4 +29,9 @@ ApplicationScanCache loadApplicationScanCache(const std::string& file);
 // Written atomically; a failure is logged and costs only the next start's parsing.
 void saveApplicationScanCache(const std::string& file, const ApplicationScanCache& cache);
 
+// Scans `folders`, parsing only the entries `cache` does not hold as they are now, and writes the cache
+// back to `file` when the scan changed it.
+std::vector<ApplicationEntry> scanApplicationsCached(const std::vector<std::string>& folders, const std::string& file,
+                                                     ApplicationScanCache& cache);
+
 }  // namespace quorvel

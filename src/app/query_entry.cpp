@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/application_scan.h"
+#include "app/application_scan_cache_file.h"
 #include "core/preference_handles.h"
 #include "core/glib_scheduler.h"
 #include "core/text.h"
@@ -13,7 +13,9 @@
 namespace quorvel {
 
 int runQuery(const std::string& query, std::ostream& out) {
-  const auto applications = scanApplications();
+  // The running program's cache, under its rules: only what changed since is parsed, and a change is kept.
+  auto cache = loadApplicationScanCache(applicationScanCacheFile());
+  const auto applications = scanApplicationsCached(applicationFolders(), applicationScanCacheFile(), cache);
   const auto webPreferences = chooseStore(PreferenceHandle::web);
   GlibScheduler scheduler;
   const auto snapshot = runFilenameSearch(

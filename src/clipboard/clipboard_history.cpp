@@ -1,7 +1,9 @@
 #include "clipboard/clipboard_history.h"
 
 #include <algorithm>
+#include <condition_variable>
 #include <filesystem>
+#include <mutex>
 
 #include "clipboard/clipboard_history_file.h"
 #include "core/files.h"
@@ -25,7 +27,46 @@ std::optional<std::string> asideName(const std::string& file) {
   return std::nullopt;
 }
 
+// What reading the file found; `notice` is set when it could not be read.
+struct LoadedHistory {
+  std::vector<ClipboardEntry> entries;
+  std::string notice;
+  bool unwritable = false;
+};
+
+// Runs off the main loop: touches nothing but the file and its neighbours.
+LoadedHistory loadHistoryFile(const std::string& file) {
+  LoadedHistory loaded;
+  files::removeStaleTemporaries(file);
+  auto read = files::read(file, maximumFileBytes);
+  if (read.status == files::ReadStatus::missing) return loaded;
+  auto decoded = read.status == files::ReadStatus::ok ? decodeClipboardHistory(read.bytes) : std::nullopt;
+  if (decoded) {
+    loaded.entries = std::move(*decoded);
+    return loaded;
+  }
+  std::error_code error;
+  auto aside = asideName(file);
+  if (aside) std::filesystem::rename(file, *aside, error);
+  if (aside && !error) {
+    loaded.notice = "The saved clipboard history could not be read. It was kept as " +
+                    std::filesystem::path(*aside).filename().string() + ".";
+  } else {
+    loaded.unwritable = true;
+    loaded.notice = "The saved clipboard history could not be read. New copies are kept for this session only.";
+  }
+  logLine("clipboard history " + file + " cannot be read: " + loaded.notice);
+  return loaded;
+}
+
 }  // namespace
+
+// Filled by the loading thread; the main loop takes it when told, or waits for it when quitting.
+struct ClipboardHistory::Load {
+  std::mutex lock;
+  std::condition_variable done;
+  std::optional<LoadedHistory> result;
+};
 
 ClipboardHistory::ClipboardHistory(Scheduler& scheduler, std::string file, Settings settings, Clock clock,
                                    MakeID makeID)
@@ -35,33 +76,58 @@ ClipboardHistory::ClipboardHistory(Scheduler& scheduler, std::string file, Setti
       clock_(std::move(clock)),
       makeID_(std::move(makeID)) {
   settings_.limit = std::clamp<std::size_t>(settings_.limit, 1, maximumEntries);
-  if (!settings_.sessionOnly) load();
+  if (!settings_.sessionOnly) startLoad();
 }
 
 ClipboardHistory::~ClipboardHistory() { flush(); }
 
-void ClipboardHistory::load() {
-  files::removeStaleTemporaries(file_);
-  auto read = files::read(file_, maximumFileBytes);
-  if (read.status == files::ReadStatus::missing) return;
-  auto decoded = read.status == files::ReadStatus::ok ? decodeClipboardHistory(read.bytes) : std::nullopt;
-  if (decoded) {
-    entries_ = std::move(*decoded);
-    std::stable_partition(entries_.begin(), entries_.end(), [](const ClipboardEntry& e) { return e.pinned; });
-    prune();
-    return;
-  }
-  std::error_code error;
-  auto aside = asideName(file_);
-  if (aside) std::filesystem::rename(file_, *aside, error);
-  if (aside && !error) {
-    notice_ = "The saved clipboard history could not be read. It was kept as " +
-              std::filesystem::path(*aside).filename().string() + ".";
+void ClipboardHistory::startLoad() {
+  auto load = std::make_shared<Load>();
+  auto work = [load, file = file_] {
+    auto loaded = loadHistoryFile(file);
+    std::lock_guard hold(load->lock);
+    load->result = std::move(loaded);
+    load->done.notify_all();
+    return true;
+  };
+  if (runOffMainLoop<bool>(scheduler_, guard_, std::move(work), [this](bool) { finishLoad(); })) {
+    load_ = std::move(load);
   } else {
-    unwritable_ = true;
-    notice_ = "The saved clipboard history could not be read. New copies are kept for this session only.";
+    load->result = loadHistoryFile(file_);
+    load_ = std::move(load);
+    finishLoad();
   }
-  logLine("clipboard history " + file_ + " cannot be read: " + notice_);
+}
+
+void ClipboardHistory::finishLoad() {
+  if (!load_) return;
+  LoadedHistory loaded;
+  {
+    std::unique_lock hold(load_->lock);
+    load_->done.wait(hold, [&] { return load_->result.has_value(); });
+    loaded = std::move(*load_->result);
+  }
+  load_.reset();
+  notice_ = std::move(loaded.notice);
+  unwritable_ = loaded.unwritable;
+  // Copies recorded while the file was read are newer than all of it; a clear meanwhile took the
+  // unpinned ones with it.
+  for (auto& entry : loaded.entries) {
+    if (clearedWhileLoading_ && !entry.pinned) continue;
+    const bool known = std::any_of(entries_.begin(), entries_.end(), [&](const ClipboardEntry& e) {
+      return e.kind == entry.kind && e.content == entry.content;
+    });
+    if (!known) entries_.push_back(std::move(entry));
+  }
+  std::stable_partition(entries_.begin(), entries_.end(), [](const ClipboardEntry& e) { return e.pinned; });
+  prune();
+  if (std::exchange(changedWhileLoading_, false)) {
+    commit();
+  } else {
+    ++revision_;
+    if (changed) changed();
+  }
+  clearedWhileLoading_ = false;
 }
 
 bool ClipboardHistory::record(const ClipboardOffer& offer) {
@@ -138,6 +204,7 @@ bool ClipboardHistory::setPinned(const std::string& id, bool pinned) {
 }
 
 void ClipboardHistory::clear() {
+  if (load_) clearedWhileLoading_ = true;
   std::erase_if(entries_, [](const ClipboardEntry& e) { return !e.pinned; });
   commit();
 }
@@ -192,7 +259,9 @@ bool ClipboardHistory::prune(const ClipboardEntry* incoming) {
 
 void ClipboardHistory::commit() {
   ++revision_;
-  if (!settings_.sessionOnly && !unwritable_) {
+  if (load_) {
+    changedWhileLoading_ = true;
+  } else if (!settings_.sessionOnly && !unwritable_) {
     pendingSave_.cancel();
     pendingSave_ = scheduler_.postAfter(saveDelay, [this] { save(); });
   }
@@ -200,6 +269,7 @@ void ClipboardHistory::commit() {
 }
 
 void ClipboardHistory::flush() {
+  finishLoad();
   if (!pendingSave_.pending()) return;
   pendingSave_.cancel();
   save();

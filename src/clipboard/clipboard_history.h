@@ -3,12 +3,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "clipboard/clipboard_entry.h"
 #include "clipboard/clipboard_watch.h"
+#include "core/background_work.h"
 #include "core/scheduler.h"
 
 namespace quorvel {
@@ -36,8 +38,10 @@ class ClipboardHistory {
   using Clock = std::function<std::int64_t()>;  // milliseconds since the Unix epoch
   using MakeID = std::function<std::string()>;
 
-  // Loads `file` unless the settings keep the history for this session only. A file that cannot be
-  // read is renamed aside (notice() says so) or, when that fails, never written during this run.
+  // Loads `file` off the main loop unless the settings keep the history for this session only. Copies
+  // recorded meanwhile join the loaded entries, and nothing is saved before the load has finished. A file
+  // that cannot be read is renamed aside (notice() says so) or, when that fails, never written during
+  // this run.
   ClipboardHistory(Scheduler& scheduler, std::string file, Settings settings, Clock clock, MakeID makeID);
   ~ClipboardHistory();
   ClipboardHistory(const ClipboardHistory&) = delete;
@@ -55,8 +59,9 @@ class ClipboardHistory {
   void clear();
   void setSettings(Settings settings);
 
-  // Writes a pending save now (quitting).
+  // Writes a pending save now (quitting), after the load when it is still running.
   void flush();
+  bool loading() const { return static_cast<bool>(load_); }
 
   const std::vector<ClipboardEntry>& entries() const { return entries_; }
   const ClipboardEntry* find(const std::string& id) const;
@@ -73,7 +78,9 @@ class ClipboardHistory {
   std::function<void()> changed;
 
  private:
-  void load();
+  struct Load;
+  void startLoad();
+  void finishLoad();
   bool add(ClipboardEntry entry);
   std::size_t pinnedCount() const;
   // Removes the oldest unpinned entries until the history, with room for `incoming`, is within its
@@ -93,6 +100,11 @@ class ClipboardHistory {
   bool recordsInBackground_ = true;
   std::uint64_t revision_ = 0;
   TaskHandle pendingSave_;
+  // Set while the file is read; what changed meanwhile is saved once the load has finished.
+  std::shared_ptr<Load> load_;
+  bool changedWhileLoading_ = false;
+  bool clearedWhileLoading_ = false;
+  LifetimeGuard guard_;
 };
 
 }  // namespace quorvel

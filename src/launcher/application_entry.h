@@ -5,10 +5,11 @@
 
 namespace quorvel {
 
-// An installed application: its desktop entry file and the name that entry gives it.
+// An installed application: its desktop entry file, and the name and icon that entry gives it.
 struct ApplicationEntry {
   std::string path;
   std::string name;
+  std::string icon{};  // the entry's Icon line; empty: none
   bool operator==(const ApplicationEntry&) const = default;
 };
 

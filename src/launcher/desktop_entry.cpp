@@ -1,6 +1,6 @@
 #include "launcher/desktop_entry.h"
 
-#include <glib.h>
+#include <gio/gio.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -47,11 +47,29 @@ std::optional<DesktopEntry> DesktopEntry::read(const std::string& path) {
     entry.program = argv[0];
   }
   if (g_autofree gchar* name = g_key_file_get_locale_string(file, group, "Name", nullptr, nullptr)) entry.name = name;
+  if (g_autofree gchar* icon = g_key_file_get_locale_string(file, group, "Icon", nullptr, nullptr)) entry.icon = icon;
   entry.hidden = flag(file, "Hidden");
   entry.noDisplay = flag(file, "NoDisplay");
   entry.onlyShowIn = list(file, "OnlyShowIn");
   entry.notShowIn = list(file, "NotShowIn").value_or(std::vector<std::string>{});
   return entry;
+}
+
+GIcon* desktopEntryIcon(const std::string& icon) {
+  if (icon.empty()) return nullptr;
+  if (g_path_is_absolute(icon.c_str())) {
+    g_autoptr(GFile) file = g_file_new_for_path(icon.c_str());
+    return g_file_icon_new(file);
+  }
+  // A common mistake in entries, forgiven by the desktop: a theme icon named with its file's extension.
+  std::string name = icon;
+  for (const std::string_view extension : {".png", ".xpm", ".svg"}) {
+    if (name.ends_with(extension)) {
+      name.resize(name.size() - extension.size());
+      break;
+    }
+  }
+  return g_themed_icon_new(name.c_str());
 }
 
 std::vector<std::string> currentDesktops() {

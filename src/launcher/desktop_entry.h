@@ -5,6 +5,8 @@
 #include <unordered_map>
 #include <vector>
 
+typedef struct _GIcon GIcon;
+
 namespace quorvel {
 
 // What the launcher needs of an application's desktop entry file, read as the desktop reads it: the
@@ -19,11 +21,15 @@ struct DesktopEntry {
   std::vector<std::string> notShowIn;
   std::string tryExec;  // empty: none
   std::string program;  // the Exec line's program; empty: no Exec line
+  std::string icon;     // the Icon line, localized; empty: none
   bool operator==(const DesktopEntry&) const = default;
 
   // Absent for a file that cannot be read or is no application entry.
   static std::optional<DesktopEntry> read(const std::string& path);
 };
+
+// The icon an entry's Icon line names, as the desktop reads it (new reference); null for an empty line.
+GIcon* desktopEntryIcon(const std::string& icon);
 
 // The names in $XDG_CURRENT_DESKTOP, in order.
 std::vector<std::string> currentDesktops();

@@ -10,9 +10,10 @@ namespace quorvel {
 
 // One row of the launcher.
 struct LauncherResult {
-  // An application's desktop entry file.
+  // An application's desktop entry file, and its Icon line when the scan read it.
   struct Application {
     std::string path;
+    std::string icon;  // empty: none known
     bool operator==(const Application&) const = default;
   };
   struct File {

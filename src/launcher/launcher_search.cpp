@@ -193,7 +193,7 @@ LauncherResult typedPathRow(const std::string& path) {
                      LauncherResult::File{path}};
   if (isDesktopEntryPath(path)) {
     row.symbol = "app";
-    row.destination = LauncherResult::Application{path};
+    row.destination = LauncherResult::Application{path, ""};  // not scanned: no icon of its own
   }
   return row;
 }
@@ -235,7 +235,7 @@ std::vector<LauncherResult> LauncherSearch::results(std::string_view query,
   for (const auto& entry : applications.entries()) {
     const ApplicationEntry& app = entry.application;
     ranking.offer(entry.foldedName, entry.letters, 0, app.name, &entry.titleKey, [&app] {
-      return LauncherResult{app.name, "Open application", "app", LauncherResult::Application{app.path}};
+      return LauncherResult{app.name, "Open application", "app", LauncherResult::Application{app.path, app.icon}};
     });
   }
   for (const auto& command : foldedCommands()) ranking.offerCommand(command);

@@ -112,7 +112,7 @@ TEST_F(ApplicationLibraryTest, StartsFromTheLastRunsCacheFileAndParsesOnlyWhatCh
 
 TEST_F(ApplicationLibraryTest, ADamagedCacheFileIsIgnoredAndWrittenAgain) {
   const std::string file = applicationScanCacheFile();
-  ASSERT_FALSE(files::writeAtomically(file, R"({"version": 1, "files": [[)"));
+  ASSERT_FALSE(files::writeAtomically(file, R"({"version": 2, "files": [[)"));
   library.refresh();
   ASSERT_TRUE(settlesOn({"Editor", "Mail"}));
   const auto rewritten = decodeApplicationScanCache(files::read(file).bytes, processLanguages());
@@ -130,6 +130,7 @@ TEST(ApplicationScanCacheFile, RoundTripsEveryFieldAndRefusesWhatItDidNotWrite) 
   full.notShowIn = {"GNOME", "KDE"};
   full.tryExec = "/usr/bin/tool";
   full.program = "tool";
+  full.icon = "/opt/tool/Tool Icon.png";
   cache.entries["/a/full.desktop"] = {FileStamp{~0ull, 12, -5, 1'700'000'000'123'456'789}, full};
   cache.entries["/a/plain.desktop"] = {FileStamp{7, 0, 0, 0}, DesktopEntry{}};
   cache.entries["/a/link.desktop"] = {FileStamp{8, 1, 2, 3}, std::nullopt};
@@ -142,15 +143,16 @@ TEST(ApplicationScanCacheFile, RoundTripsEveryFieldAndRefusesWhatItDidNotWrite) 
   for (const std::string& text : std::vector<std::string>{
            "",
            "not json",
-           R"({"version": 2, "languages": ["de_DE", "de", "C"], "files": []})",
-           R"({"version": 1, "languages": ["en"], "files": []})",  // names chosen for other languages
-           R"({"version": 1, "languages": ["de_DE", "de", "C"]})",
-           R"({"version": 1, "languages": ["de_DE", "de", "C"], "files": [[)" + file + "], [" + file + "]]}",
-           R"({"version": 1, "languages": ["de_DE", "de", "C"], "files": [["/a.desktop", -1, 2, 3, 4]]})",
-           R"({"version": 1, "languages": ["de_DE", "de", "C"], "files": [["/a.desktop", 1, 2.5, 3, 4]]})",
-           R"({"version": 1, "languages": ["de_DE", "de", "C"], "files": [[)" + file + R"(, {"name": 5}]]})",
-           R"({"version": 1, "languages": ["de_DE", "de", "C"], "files": [[)" + file + R"(, {"notShowIn": [1]}]]})",
-           R"({"version": 1, "languages": ["de_DE", "de", "C"], "files": [[)" + file + R"(, {}, 0]]})",
+           R"({"version": 1, "languages": ["de_DE", "de", "C"], "files": []})",  // without the icons
+           R"({"version": 2, "languages": ["en"], "files": []})",  // names chosen for other languages
+           R"({"version": 2, "languages": ["de_DE", "de", "C"]})",
+           R"({"version": 2, "languages": ["de_DE", "de", "C"], "files": [[)" + file + "], [" + file + "]]}",
+           R"({"version": 2, "languages": ["de_DE", "de", "C"], "files": [["/a.desktop", -1, 2, 3, 4]]})",
+           R"({"version": 2, "languages": ["de_DE", "de", "C"], "files": [["/a.desktop", 1, 2.5, 3, 4]]})",
+           R"({"version": 2, "languages": ["de_DE", "de", "C"], "files": [[)" + file + R"(, {"name": 5}]]})",
+           R"({"version": 2, "languages": ["de_DE", "de", "C"], "files": [[)" + file + R"(, {"notShowIn": [1]}]]})",
+           R"({"version": 2, "languages": ["de_DE", "de", "C"], "files": [[)" + file + R"(, {"icon": ["x"]}]]})",
+           R"({"version": 2, "languages": ["de_DE", "de", "C"], "files": [[)" + file + R"(, {}, 0]]})",
        })
     EXPECT_FALSE(decodeApplicationScanCache(text, languages)) << text;
 }

@@ -27,7 +27,7 @@ TEST(ApplicationScan, FiltersAndSortsStablyWithTheUsersCopiesFirst) {
   writeEntry(system + "/muted.desktop", "Muted");
   writeEntry(user + "/muted.desktop", "Muted", "NoDisplay=true\n");  // the user took it off the menu
   writeEntry(system + "/notes2.desktop", "Notes");                     // same name, another id: kept
-  writeEntry(user + "/gamma.desktop", "Gamma");
+  writeEntry(user + "/gamma.desktop", "Gamma", "Icon=gamma-icon\n");
   writeEntry(system + "/Alpha.desktop", "Alpha");
   writeEntry(user + "/beta.desktop", "Beta");
   writeEntry(user + "/Tool.DESKTOP", "Tool");                           // extension is case-sensitive
@@ -40,6 +40,8 @@ TEST(ApplicationScan, FiltersAndSortsStablyWithTheUsersCopiesFirst) {
   for (const auto& app : apps) names.push_back(app.name);
   EXPECT_EQ(names, (std::vector<std::string>{"Alpha", "Beta", "Gamma", "Notes (user)", "Notes"}));
   EXPECT_EQ(apps[0].path, system + "/Alpha.desktop");
+  EXPECT_EQ(apps[0].icon, "");
+  EXPECT_EQ(apps[2].icon, "gamma-icon");  // carried for the row, which reads no file again
 }
 
 TEST(ApplicationScan, FoldersFollowTheDataDirectories) {

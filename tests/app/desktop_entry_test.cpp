@@ -67,6 +67,36 @@ TEST(DesktopEntry, ShowsWhatGioShowsForEveryRule) {
   EXPECT_FALSE(DesktopEntry::read(root / "missing.desktop"));
 }
 
+// The icon comes from the scanned line, without GIO reading the file again, and is the one GIO shows.
+TEST(DesktopEntry, TheIconIsTheOneGioShows) {
+  testing::TempFolder root;
+  const std::vector<std::string> lines{
+      "Icon=accessories-text-editor\n", "Icon=tool.png\n", "Icon=tool.svg\n", "Icon=tool.xpm\n",
+      "Icon=tool.svg.png\n", "Icon=tool.jpeg\n", "Icon=/opt/tool/Tool Icon.png\n",
+      "Icon=plain\nIcon[de]=lokal\n", "",
+  };
+  for (const auto& line : lines) {
+    const std::string path = root / "icon.desktop";
+    std::ofstream(path) << "[Desktop Entry]\nType=Application\nName=Tool\nExec=true\n" << line;
+    const auto entry = DesktopEntry::read(path);
+    ASSERT_TRUE(entry) << line;
+    g_autoptr(GDesktopAppInfo) info = g_desktop_app_info_new_from_filename(path.c_str());
+    GIcon* expected = g_app_info_get_icon(G_APP_INFO(info));
+    g_autoptr(GIcon) ours = desktopEntryIcon(entry->icon);
+    if (!expected) {
+      EXPECT_EQ(ours, nullptr) << line;
+      continue;
+    }
+    ASSERT_NE(ours, nullptr) << line;
+    g_autofree gchar* want = g_icon_to_string(expected);
+    g_autofree gchar* got = g_icon_to_string(ours);
+    EXPECT_STREQ(got, want) << line;
+  }
+  // GIO makes a nameless theme icon of an empty line, which draws as a broken image: the row's symbol
+  // stands in instead.
+  EXPECT_EQ(desktopEntryIcon(""), nullptr);
+}
+
 TEST(DesktopEntry, TheFirstListedDesktopThatEitherListNamesDecides) {
   DesktopEntry entry;
   entry.onlyShowIn = std::vector<std::string>{"KDE"};

@@ -22,6 +22,15 @@ struct HistoryFixture {
         scheduler, file, settings, [this] { return now; }, [this] { return std::to_string(++nextID); });
   }
 
+  // Waits (at most a few seconds) for the file read off the main loop to reach the history.
+  ClipboardHistory& loaded(ClipboardHistory& history) {
+    for (int i = 0; i < 50 && history.loading(); ++i) {
+      scheduler.waitForPost(Milliseconds(100));
+      scheduler.runPosted();
+    }
+    return history;
+  }
+
   static ClipboardOffer text(std::string text, std::vector<std::string> types = {"UTF8_STRING", "TARGETS"}) {
     return ClipboardOffer{std::move(types), std::nullopt, std::move(text), std::nullopt};
   }

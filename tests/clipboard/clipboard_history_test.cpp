@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <functional>
 #include <filesystem>
 #include <fstream>
 
@@ -130,6 +131,7 @@ TEST(ClipboardHistory, SavesABurstOnceAndLoadsItAgain) {
   HistoryFixture fixture;
   {
     auto history = fixture.make();
+    fixture.loaded(history);
     history.record(HistoryFixture::text("first"));
     history.record(HistoryFixture::text("Ça va"));
     history.setPinned(history.entries()[1].id, true);
@@ -144,9 +146,62 @@ TEST(ClipboardHistory, SavesABurstOnceAndLoadsItAgain) {
     history.record(HistoryFixture::text("last"));
   }
   auto again = fixture.make();
+  fixture.loaded(again);
   EXPECT_THAT(HistoryFixture::shown(again), ElementsAre("*first", "last", "[image]", "Ça va"));
   EXPECT_EQ(again.entries()[3].key, "ca va");
   EXPECT_TRUE(again.notice().empty());
+}
+
+// The file is read off the main loop: what happens before it is in joins it, and no save before then
+// writes the history without the file's entries.
+TEST(ClipboardHistory, ChangesBeforeTheLoadHasFinishedWaitForIt) {
+  HistoryFixture fixture;
+  {
+    auto history = fixture.make();
+    for (const char* text : {"old one", "old two", "old three"}) history.record(HistoryFixture::text(text));
+    history.setPinned(history.entries()[2].id, true);  // "old one"
+  }
+  struct Case {
+    const char* what;
+    std::function<void(ClipboardHistory&)> meanwhile;
+    std::vector<std::string> after;
+  };
+  const std::vector<Case> cases = {
+      {"a copy", [](ClipboardHistory& h) { h.record(HistoryFixture::text("new")); },
+       {"*old one", "new", "old three", "old two"}},
+      {"a copy of a kept text", [](ClipboardHistory& h) { h.record(HistoryFixture::text("old two")); },
+       {"*old one", "old two", "old three"}},
+      {"a clear", [](ClipboardHistory& h) { h.clear(); }, {"*old one"}},
+      {"nothing", [](ClipboardHistory&) {}, {"*old one", "old three", "old two"}},
+  };
+  const std::string kept = fileText(fixture.file);
+  for (const auto& c : cases) {
+    std::ofstream(fixture.file) << kept;
+    // Quitting at once: the flush waits for the load and then writes the whole history.
+    {
+      auto history = fixture.make();
+      c.meanwhile(history);
+    }
+    auto quit = fixture.make();
+    EXPECT_THAT(HistoryFixture::shown(fixture.loaded(quit)), ::testing::ElementsAreArray(c.after)) << c.what;
+
+    // Running on: the save waits for the load, and the page hears of the loaded entries.
+    std::ofstream(fixture.file) << kept;
+    auto history = fixture.make();
+    std::uint64_t revision = history.revision();
+    int changes = 0;
+    history.changed = [&] { ++changes; };
+    c.meanwhile(history);
+    fixture.scheduler.advance(ClipboardHistory::saveDelay * 2);
+    fixture.loaded(history);
+    EXPECT_FALSE(history.loading());
+    EXPECT_GT(history.revision(), revision) << c.what;
+    EXPECT_GE(changes, 1) << c.what;
+    fixture.scheduler.advance(ClipboardHistory::saveDelay);
+    EXPECT_THAT(HistoryFixture::shown(history), ::testing::ElementsAreArray(c.after)) << c.what;
+    auto reread = fixture.make();
+    EXPECT_THAT(HistoryFixture::shown(fixture.loaded(reread)), ::testing::ElementsAreArray(c.after)) << c.what;
+  }
 }
 
 TEST(ClipboardHistory, ForThisSessionOnlyNothingIsKeptOnDisk) {
@@ -169,11 +224,12 @@ TEST(ClipboardHistory, ADamagedFileIsKeptAsideAndReported) {
   for (const char* damaged : {"{\"entries\": [", "{\"entries\": [{\"id\": \"1\", \"kind\": \"text\"}]}"}) {
     std::ofstream(fixture.file) << damaged;
     auto history = fixture.make();
-    EXPECT_TRUE(history.entries().empty());
+    EXPECT_TRUE(fixture.loaded(history).entries().empty());
     EXPECT_THAT(history.notice(), ::testing::HasSubstr("could not be read"));
     history.record(HistoryFixture::text("after the damage"));
     history.flush();
-    EXPECT_THAT(HistoryFixture::shown(fixture.make()), ElementsAre("after the damage"));
+    auto again = fixture.make();
+    EXPECT_THAT(HistoryFixture::shown(fixture.loaded(again)), ElementsAre("after the damage"));
   }
   EXPECT_EQ(fileText(fixture.file + ".damaged"), "{\"entries\": [");
   EXPECT_EQ(fileText(fixture.file + ".damaged-2"), "{\"entries\": [{\"id\": \"1\", \"kind\": \"text\"}]}");

@@ -60,7 +60,7 @@ TEST_F(LauncherActionsTest, PlatformFailureKeepsTarget) {
 }
 
 TEST_F(LauncherActionsTest, DeadlineEndsAttemptAndLateAnswerIsIgnored) {
-  EXPECT_TRUE(actions.open(LauncherResult::Application{"/usr/share/applications/editor.desktop"}));
+  EXPECT_TRUE(actions.open(LauncherResult::Application{"/usr/share/applications/editor.desktop", ""}));
   scheduler.advance(9999ms);
   EXPECT_EQ(actions.state(), State::opening());
   scheduler.advance(1ms);
@@ -111,7 +111,7 @@ TEST_F(LauncherActionsTest, DeletedFileFailsWithoutAskingTheDesktop) {
   EXPECT_EQ(scheduler.pendingTimers(), 0u);
 
   missing.insert("/usr/share/applications/gone.desktop");
-  EXPECT_FALSE(actions.open(LauncherResult::Application{"/usr/share/applications/gone.desktop"}));
+  EXPECT_FALSE(actions.open(LauncherResult::Application{"/usr/share/applications/gone.desktop", ""}));
   EXPECT_EQ(actions.state(), State::failed(LauncherActions::noLongerExistsMessage));
 }
 
@@ -125,7 +125,7 @@ TEST_F(LauncherActionsTest, OnlyLocalFilesAndWebSearchHostsOpen) {
       {LauncherResult::Web{"https://google.com/search?q=a"}, "https://google.com/search?q=a"},
       {LauncherResult::Web{"https://duckduckgo.com/?q=a"}, "https://duckduckgo.com/?q=a"},
       {LauncherResult::Web{"file://localhost/etc/hosts"}, "file://localhost/etc/hosts"},
-      {LauncherResult::Application{"/opt/Tool.DESKTOP"}, "file:///opt/Tool.DESKTOP"},
+      {LauncherResult::Application{"/opt/Tool.DESKTOP", ""}, "file:///opt/Tool.DESKTOP"},
       {LauncherResult::Web{"http://www.google.com/search?q=a"}, std::nullopt},
       {LauncherResult::Web{"https://example.com/?q=a"}, std::nullopt},
       {LauncherResult::Web{"https://www.google.com.example.com/"}, std::nullopt},
@@ -164,7 +164,7 @@ TEST_F(LauncherActionsTest, RevealShowsExistingFilesOnly) {
 
   EXPECT_TRUE(actions.reveal(report));
   backend->completions[0](true);
-  EXPECT_TRUE(actions.reveal(LauncherResult::Application{"/usr/share/applications/editor.desktop"}));
+  EXPECT_TRUE(actions.reveal(LauncherResult::Application{"/usr/share/applications/editor.desktop", ""}));
   EXPECT_EQ(backend->revealed, (std::vector<std::string>{"file:///home/user/Report%201.pdf",
                                                          "file:///usr/share/applications/editor.desktop"}));
   EXPECT_TRUE(backend->opened.empty());

@@ -15,7 +15,7 @@ TEST(LauncherResult, StableIDAndKindByDestination) {
       {LauncherResult::Command{ID::settings, std::nullopt}, "command:settings:", "Action"},
       {LauncherResult::Command{ID::settings, ""}, "command:settings:", "Action"},
       {LauncherResult::Command{ID::chat, "hello world"}, "command:chat:hello world", "Action"},
-      {LauncherResult::Application{"/usr/share/applications/x.desktop"}, "app:/usr/share/applications/x.desktop",
+      {LauncherResult::Application{"/usr/share/applications/x.desktop", ""}, "app:/usr/share/applications/x.desktop",
        "Application"},
       {LauncherResult::File{"/usr/share/applications/x.desktop"}, "file:/usr/share/applications/x.desktop", "File"},
       {LauncherResult::Web{"https://duckduckgo.com/?q=a"}, "web:https://duckduckgo.com/?q=a", "Web"},
@@ -33,7 +33,7 @@ TEST(LauncherResult, DestinationEquality) {
             Destination(LauncherResult::Command{ID::explain, std::nullopt}));
   EXPECT_EQ(Destination(LauncherResult::Command{ID::explain, std::nullopt}),
             Destination(LauncherResult::Command{ID::explain, std::nullopt}));
-  EXPECT_NE(Destination(LauncherResult::Application{"/a"}), Destination(LauncherResult::File{"/a"}));
+  EXPECT_NE(Destination(LauncherResult::Application{"/a", ""}), Destination(LauncherResult::File{"/a"}));
 }
 
 TEST(LauncherCommand, TableOrderAndRawValues) {

@@ -57,7 +57,7 @@ TEST_F(LauncherSearchTest, RanksByScoreThenGroupThenTitle) {
   auto rows = run("cal", apps);
   EXPECT_EQ(rows[0].detail, "Open application");
   EXPECT_EQ(rows[0].symbol, "app");
-  EXPECT_EQ(rows[0].destination, LauncherResult::Destination(LauncherResult::Application{apps[1].path}));
+  EXPECT_EQ(rows[0].destination, LauncherResult::Destination(LauncherResult::Application{apps[1].path, apps[1].icon}));
 }
 
 TEST_F(LauncherSearchTest, TitleOrderIsNumericAndTiesBreakOnStableID) {

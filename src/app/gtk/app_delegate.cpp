@@ -60,7 +60,7 @@ bool wlrootsCaptureAvailable() {
 
 }  // namespace
 
-AppDelegate::AppDelegate(GtkApplication* application, CommandLine commandLine)
+AppDelegate::AppDelegate(GApplication* application, CommandLine commandLine)
     : application_(application),
       commandLine_(std::move(commandLine)),
       keyboard_(std::make_unique<KeyboardBridge>(
@@ -106,13 +106,6 @@ void AppDelegate::applicationDidFinishLaunching() {
   if (auditTag()) webPreferences_ = chooseStore(PreferenceHandle::web);
   logLine("Quorvel native did launch");
 
-  status_ = std::make_unique<StatusMenu>(StatusMenu::Actions{
-      .openSearch = guard_.wrap([this] { openSearch(); }),
-      .showSettings = guard_.wrap([this] { showSettings(); }),
-      .showSetup = guard_.wrap([this] { showSetup(); }),
-      .quit = [application = application_] { g_application_quit(G_APPLICATION(application)); },
-  });
-
   // Scanned off the main loop: the panel draws first, and the applications join its rows when found.
   apps_.changed = guard_.wrap([this] {
     if (launcher_) launcher_->controller().applicationsChanged();
@@ -145,8 +138,6 @@ void AppDelegate::applicationDidFinishLaunching() {
   // The launcher's key handler comes with its panel.
   if (!auditing()) {
     shortcut_ = registerShortcut();
-    // The portal's answer comes later and warns itself when it binds nothing.
-    if (shortcut_->status() != 0 && !portalShortcut_) status_->showShortcutWarning();
   }
 
   // The desktop's preference is watched from here on; a change recolours what follows the system.
@@ -159,13 +150,25 @@ void AppDelegate::applicationDidFinishLaunching() {
   if (commandLine_.narrow) workspace_->window().setNarrow();
   if (!auditing() && !SetupProgress(*setupStore_).completed()) {
     showSetup();
-    return;
-  }
-  if (commandLine_.settings) {
+  } else if (commandLine_.settings) {
     showSettings();
   } else {
+    // The tray item costs as much as the panel: it waits until the panel is on the screen.
+    launcher_->afterFirstFrame(scheduler_, guard_.wrap([this] { makeStatusMenu(); }));
     showLauncher();
+    return;
   }
+  makeStatusMenu();
+}
+
+void AppDelegate::makeStatusMenu() {
+  status_ = std::make_unique<StatusMenu>(StatusMenu::Actions{
+      .openSearch = guard_.wrap([this] { openSearch(); }),
+      .showSettings = guard_.wrap([this] { showSettings(); }),
+      .showSetup = guard_.wrap([this] { showSetup(); }),
+      .quit = [application = application_] { g_application_quit(application); },
+  });
+  if (shortcutMissing()) status_->showShortcutWarning();
 }
 
 void AppDelegate::followStoredSettings() {
@@ -350,11 +353,18 @@ void AppDelegate::bindThroughPortal() {
       guard_.wrap([this] { toggleLauncher(); }),
       guard_.wrap([this](PortalGlobalShortcut::Outcome outcome) {
         portalBound_ = outcome == PortalGlobalShortcut::Outcome::bound;
+        portalSettled_ = true;
         logLine(portalBound_ ? "Shift+Space bound through the portal" : "Shift+Space not bound by the portal");
-        if (!portalBound_ && status_) status_->showShortcutWarning();
+        if (shortcutMissing() && status_) status_->showShortcutWarning();
         if (setup_) setup_->setShortcutPath(shortcutPath());
       }));
   portalShortcut_->start();
+}
+
+bool AppDelegate::shortcutMissing() const {
+  if (!shortcut_ || shortcut_->status() == 0) return false;
+  // While the portal has not answered, it may still bind the shortcut.
+  return !portalShortcut_ || (portalSettled_ && !portalBound_);
 }
 
 SetupWorkspace::ShortcutPath AppDelegate::shortcutPath() const {

@@ -22,7 +22,7 @@
 #include "workspace/workspace_owner.h"
 #include "workspace/workspace_route.h"
 
-typedef struct _GtkApplication GtkApplication;
+typedef struct _GApplication GApplication;
 
 namespace quorvel {
 
@@ -45,7 +45,7 @@ class WorkspaceWiring;
 // Shared, because the workspace bridge holds it as its owner weakly.
 class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public WorkspaceOwner {
  public:
-  AppDelegate(GtkApplication* application, CommandLine commandLine);
+  AppDelegate(GApplication* application, CommandLine commandLine);
   ~AppDelegate() override;
   AppDelegate(const AppDelegate&) = delete;
   AppDelegate& operator=(const AppDelegate&) = delete;
@@ -96,7 +96,7 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Wor
   bool auditing() const;
 
  private:
-  GtkApplication* application_;
+  GApplication* application_;
   CommandLine commandLine_;
   GlibScheduler scheduler_;
   std::unique_ptr<KeyboardBridge> keyboard_;
@@ -118,6 +118,7 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Wor
   // Where Shift+Space cannot be grabbed (Wayland): the desktop portal's binding, while it is tried or holds.
   std::unique_ptr<PortalGlobalShortcut> portalShortcut_;
   bool portalBound_ = false;
+  bool portalSettled_ = false;
   std::shared_ptr<WorkspaceBridge> workspaceBridge_;
   std::unique_ptr<WorkspaceWiring> workspace_;
   std::unique_ptr<DesktopAppearance> appearance_;
@@ -129,6 +130,7 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Wor
   LifetimeGuard guard_;
 
   void makeLauncher();
+  void makeStatusMenu();
   void followStoredSettings();
   void makeSetup();
   void watchClipboard();
@@ -137,6 +139,8 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Wor
   // Asks the desktop portal for Shift+Space; the answer reaches the status menu and the setup guide.
   void bindThroughPortal();
   SetupWorkspace::ShortcutPath shortcutPath() const;
+  // Shift+Space reaches Quorvel neither by its own grab nor through the portal.
+  bool shortcutMissing() const;
 };
 
 }  // namespace quorvel

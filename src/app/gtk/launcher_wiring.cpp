@@ -1,5 +1,9 @@
 #include "app/gtk/launcher_wiring.h"
 
+#include <gtk/gtk.h>
+
+#include <utility>
+
 #include "launcher/gtk/launcher_panel_gtk.h"
 
 namespace quorvel {
@@ -15,7 +19,21 @@ LauncherWiring::LauncherWiring(FilenameSearch& filenameSearch, LauncherActions& 
   panel_->attach(controller_.get());
 }
 
-LauncherWiring::~LauncherWiring() = default;
+LauncherWiring::~LauncherWiring() {
+  if (firstDrawHandler_ != 0) g_signal_handler_disconnect(window(), firstDrawHandler_);
+}
+
+void LauncherWiring::afterFirstFrame(Scheduler& scheduler, std::function<void()> then) {
+  firstFrameScheduler_ = &scheduler;
+  afterFirstFrame_ = std::move(then);
+  auto onDraw = +[](GtkWidget* window, cairo_t*, gpointer data) -> gboolean {
+    auto* self = static_cast<LauncherWiring*>(data);
+    g_signal_handler_disconnect(window, std::exchange(self->firstDrawHandler_, 0));
+    self->firstFrameScheduler_->post(std::exchange(self->afterFirstFrame_, {}));
+    return FALSE;
+  };
+  firstDrawHandler_ = g_signal_connect_after(window(), "draw", G_CALLBACK(onDraw), this);
+}
 
 GtkWidget* LauncherWiring::window() const { return panel_->window(); }
 

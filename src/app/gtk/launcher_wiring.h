@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/scheduler.h"
 #include "desktop/appearance.h"
 #include "launcher/launcher_panel_controller.h"
 
@@ -29,10 +30,15 @@ class LauncherWiring {
   LauncherPanelController& controller() { return *controller_; }
   GtkWidget* window() const;
   void applyColors(const NativeColors& colors);
+  // Runs `then` once after the panel's first frame, posted so that the frame reaches the screen first.
+  void afterFirstFrame(Scheduler& scheduler, std::function<void()> then);
 
  private:
   std::unique_ptr<LauncherPanel> panel_;
   std::unique_ptr<LauncherPanelController> controller_;
+  Scheduler* firstFrameScheduler_ = nullptr;
+  std::function<void()> afterFirstFrame_;
+  unsigned long firstDrawHandler_ = 0;
 };
 
 }  // namespace quorvel

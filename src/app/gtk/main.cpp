@@ -28,7 +28,7 @@ struct Launch {
 
 void onStartup(GApplication* application, gpointer data) {
   auto* launch = static_cast<Launch*>(data);
-  launch->delegate = std::make_shared<quorvel::AppDelegate>(GTK_APPLICATION(application), launch->line);
+  launch->delegate = std::make_shared<quorvel::AppDelegate>(application, launch->line);
   // An accessory program: it stays alive with no window open and ends only through Quit.
   g_application_hold(application);
 }
@@ -86,7 +86,9 @@ bool openDisplay() {
 
 int runApplication(Launch& launch, char* programName) {
   const bool busKnown = quorvel::sessionBusKnown();
-  g_autoptr(GtkApplication) application = gtk_application_new(
+  // A plain GApplication: no window is tied to it, and GtkApplication's start-up would wait on the session
+  // manager and start the desktop portal (its inhibit proxy) before the panel can be drawn.
+  g_autoptr(GApplication) application = g_application_new(
       quorvel::build::appIdentifier, busKnown ? G_APPLICATION_DEFAULT_FLAGS : G_APPLICATION_NON_UNIQUE);
   g_signal_connect(application, "startup", G_CALLBACK(onStartup), &launch);
   g_signal_connect(application, "activate", G_CALLBACK(onActivate), &launch);

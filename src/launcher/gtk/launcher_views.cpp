@@ -1,9 +1,10 @@
 #include "launcher/gtk/launcher_views.h"
 
-#include <gio/gdesktopappinfo.h>
+#include <gio/gio.h>
 
 #include <cmath>
 
+#include "launcher/desktop_entry.h"
 #include "launcher/gtk/launcher_appearance.h"
 #include "launcher/symbol_icons.h"
 
@@ -84,7 +85,7 @@ gboolean drawPlaceholder(GtkWidget* field, cairo_t* cairo, gpointer) {
 // The row's own icon (new reference), or null when only its symbol can stand for it.
 GIcon* ownIcon(const LauncherResult& result, LauncherIconCache& icons) {
   if (const auto* application = std::get_if<LauncherResult::Application>(&result.destination)) {
-    GIcon* icon = icons.applicationIcon(application->path);
+    GIcon* icon = icons.applicationIcon(application->icon);
     return icon ? G_ICON(g_object_ref(icon)) : nullptr;
   }
   if (const auto* file = std::get_if<LauncherResult::File>(&result.destination)) {
@@ -99,15 +100,9 @@ GIcon* ownIcon(const LauncherResult& result, LauncherIconCache& icons) {
 
 }  // namespace
 
-GIcon* LauncherIconCache::applicationIcon(const std::string& desktopEntry) {
-  if (auto known = icons_.find(desktopEntry); known != icons_.end()) return known->second.get();
-  GIcon* icon = nullptr;
-  if (g_autoptr(GDesktopAppInfo) info = g_desktop_app_info_new_from_filename(desktopEntry.c_str())) {
-    icon = g_app_info_get_icon(G_APP_INFO(info));
-    if (icon) g_object_ref(icon);
-  }
-  icons_.emplace(desktopEntry, GObjectPtr<GIcon>(icon));
-  return icon;
+GIcon* LauncherIconCache::applicationIcon(const std::string& icon) {
+  if (auto known = icons_.find(icon); known != icons_.end()) return known->second.get();
+  return icons_.emplace(icon, GObjectPtr<GIcon>(desktopEntryIcon(icon))).first->second.get();
 }
 
 LauncherSurface::LauncherSurface() : fixed_(gtk_fixed_new()) {

@@ -43,8 +43,8 @@ class LauncherSurface {
 class LauncherIconCache {
  public:
 
-  // Borrowed; null when the entry names no icon.
-  GIcon* applicationIcon(const std::string& desktopEntry);
+  // Borrowed; null when the entry names no icon. `icon` is the entry's Icon line.
+  GIcon* applicationIcon(const std::string& icon);
 
  private:
   std::unordered_map<std::string, GObjectPtr<GIcon>> icons_;

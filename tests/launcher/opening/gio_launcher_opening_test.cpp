@@ -161,8 +161,8 @@ TEST_F(GioLauncherOpeningTest, OpensApplicationsFilesAndWebAddresses) {
     LauncherResult::Destination destination;
     std::string record;
   } cases[] = {
-      {LauncherResult::Application{appEntry}, "app"},
-      {LauncherResult::Application{upperCaseEntry}, "app"},
+      {LauncherResult::Application{appEntry, ""}, "app"},
+      {LauncherResult::Application{upperCaseEntry, ""}, "app"},
       {LauncherResult::File{document}, "open " + document},
       {LauncherResult::Web{address}, "open " + address},
   };
