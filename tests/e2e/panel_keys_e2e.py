@@ -155,13 +155,13 @@ class KeysRun(Run):
         # Shown again, the panel lists the application at once and the files after the search: a click
         # on the row in between puts the focus on a row the redraw replaces. Should the files come first
         # (a loaded machine), the panel is shown again.
-        for attempt in range(5):
+        for attempt in range(12):
             self.toggle_shown()
             wait_for("the application row alone, laid out",
                      lambda: self.desktop.rows() == ["Zylo Recorder"] and
                      self.desktop.children(self.desktop.results())[0].get_extents(
                          Atspi.CoordType.SCREEN).height == 56)
-            self.click(self.desktop.children(self.desktop.results())[0], dx=40 + 20 * attempt)
+            self.click(self.desktop.children(self.desktop.results())[0], dx=40 + 10 * attempt)
             wait_for("the row focused or the files listed",
                      lambda: self.desktop.focused_row() == "Zylo Recorder" or len(self.desktop.rows()) > 1)
             if len(self.desktop.rows()) == 1:
