@@ -19,20 +19,29 @@ LauncherWiring::LauncherWiring(FilenameSearch& filenameSearch, LauncherActions& 
   panel_->attach(controller_.get());
 }
 
-LauncherWiring::~LauncherWiring() {
-  if (firstDrawHandler_ != 0) g_signal_handler_disconnect(window(), firstDrawHandler_);
-}
+LauncherWiring::~LauncherWiring() { forgetFirstFrame(); }
 
 void LauncherWiring::afterFirstFrame(Scheduler& scheduler, std::function<void()> then) {
   firstFrameScheduler_ = &scheduler;
   afterFirstFrame_ = std::move(then);
-  auto onDraw = +[](GtkWidget* window, cairo_t*, gpointer data) -> gboolean {
-    auto* self = static_cast<LauncherWiring*>(data);
-    g_signal_handler_disconnect(window, std::exchange(self->firstDrawHandler_, 0));
-    self->firstFrameScheduler_->post(std::exchange(self->afterFirstFrame_, {}));
+  auto onDraw = +[](GtkWidget*, cairo_t*, gpointer data) -> gboolean {
+    static_cast<LauncherWiring*>(data)->firstFrameCame();
     return FALSE;
   };
+  // A panel hidden before it ever drew (its focus taken at once) must not hold back what waits for it.
+  auto onHide = +[](GtkWidget*, gpointer data) { static_cast<LauncherWiring*>(data)->firstFrameCame(); };
   firstDrawHandler_ = g_signal_connect_after(window(), "draw", G_CALLBACK(onDraw), this);
+  firstHideHandler_ = g_signal_connect(window(), "hide", G_CALLBACK(onHide), this);
+}
+
+void LauncherWiring::firstFrameCame() {
+  forgetFirstFrame();
+  firstFrameScheduler_->post(std::exchange(afterFirstFrame_, {}));
+}
+
+void LauncherWiring::forgetFirstFrame() {
+  if (firstDrawHandler_ != 0) g_signal_handler_disconnect(window(), std::exchange(firstDrawHandler_, 0));
+  if (firstHideHandler_ != 0) g_signal_handler_disconnect(window(), std::exchange(firstHideHandler_, 0));
 }
 
 GtkWidget* LauncherWiring::window() const { return panel_->window(); }

@@ -30,15 +30,20 @@ class LauncherWiring {
   LauncherPanelController& controller() { return *controller_; }
   GtkWidget* window() const;
   void applyColors(const NativeColors& colors);
-  // Runs `then` once after the panel's first frame, posted so that the frame reaches the screen first.
+  // Runs `then` once after the panel's first frame (or its hiding, should that come first), posted so
+  // that the frame reaches the screen first.
   void afterFirstFrame(Scheduler& scheduler, std::function<void()> then);
 
  private:
+  void firstFrameCame();
+  void forgetFirstFrame();
+
   std::unique_ptr<LauncherPanel> panel_;
   std::unique_ptr<LauncherPanelController> controller_;
   Scheduler* firstFrameScheduler_ = nullptr;
   std::function<void()> afterFirstFrame_;
   unsigned long firstDrawHandler_ = 0;
+  unsigned long firstHideHandler_ = 0;
 };
 
 }  // namespace quorvel
