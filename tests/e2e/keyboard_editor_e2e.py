@@ -114,7 +114,8 @@ class EditorRun(PageRun):
 
         def walk(node):
             for child in self.desktop.children(node):
-                if child.get_role() not in containers and self.desktop.states(child).contains(Atspi.StateType.FOCUSED):
+                focused = self.desktop.states(child).contains(Atspi.StateType.FOCUSED)
+                if focused and child.get_role() not in containers:
                     found.append(child.get_name())
                 walk(child)
         walk(self.desktop.application())

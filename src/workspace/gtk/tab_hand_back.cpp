@@ -6,7 +6,9 @@
 namespace quorvel {
 namespace {
 
-bool isTab(unsigned keyval) { return keyval == GDK_KEY_Tab || keyval == GDK_KEY_ISO_Left_Tab || keyval == GDK_KEY_KP_Tab; }
+bool isTab(unsigned keyval) {
+  return keyval == GDK_KEY_Tab || keyval == GDK_KEY_ISO_Left_Tab || keyval == GDK_KEY_KP_Tab;
+}
 
 GtkWidget* focusedView(GtkWidget* window) {
   GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(window));
