@@ -106,6 +106,44 @@ class EditorRun(PageRun):
         assert "loading editor " in self.log.read_text()
         assert editor.get_document_attributes().get("URI") in (None, "", "about:blank"), editor.get_document_attributes()
 
+    def focused_controls(self):
+        """The names of the focused controls: the window, its views and their documents left out."""
+        containers = {Atspi.Role.FRAME, Atspi.Role.PANEL, Atspi.Role.FILLER, Atspi.Role.SCROLL_PANE,
+                      Atspi.Role.DOCUMENT_WEB}
+        found = []
+
+        def walk(node):
+            for child in self.desktop.children(node):
+                focused = self.desktop.states(child).contains(Atspi.StateType.FOCUSED)
+                if focused and child.get_role() not in containers:
+                    found.append(child.get_name())
+                walk(child)
+        walk(self.desktop.application())
+        return found
+
+    def tab_visits_every_control_once_across_both_pages(self):
+        """From the Devices entry, Tab stops on each control of both pages once, in order, and Shift+Tab walks
+        the same stops back: the focus never rests where nothing is focused."""
+        self.open_page("Devices")
+        editor = self.editor()
+        wait_for("the layer list", lambda: self.node(Atspi.Role.COMBO_BOX, "Default layer", editor))
+        nav = self.desktop.find(lambda n: n.get_name() == "Workspace", self.document())
+        self.node(Atspi.Role.PUSH_BUTTON, "Devices", nav).grab_focus()
+        wait_for("the Devices entry focused", lambda: self.focused_controls() == ["Devices"])
+        cycle = ["Search", "Connect keyboard", "Switch layers with the application in front", "Default layer",
+                 "Assistant", "Clipboard", "Voice", "Settings", "Devices"]
+        for name in cycle:
+            self.focus_moves("Tab", name)
+        for name in list(reversed(cycle))[1:] + ["Devices"]:
+            self.focus_moves("shift+Tab", name)
+
+    def focus_moves(self, keys, name):
+        key(keys)
+        try:
+            wait_for(f"{keys} to {name}", lambda: self.focused_controls() == [name])
+        except AssertionError as error:
+            raise AssertionError(f"{error}; focused: {self.focused_controls()}") from None
+
     def the_chooser_offers_no_keyboard_here(self):
         editor = self.editor()
         self.node(Atspi.Role.PUSH_BUTTON, "Connect keyboard", editor).do_action(0)
@@ -222,7 +260,8 @@ class EditorRun(PageRun):
         wait_for("the editor read out again", editor_headings)
 
     def cases(self):
-        return [self.the_editor_page_runs_inlined_from_the_bundle, self.the_chooser_offers_no_keyboard_here,
+        return [self.the_editor_page_runs_inlined_from_the_bundle, self.tab_visits_every_control_once_across_both_pages,
+                self.the_chooser_offers_no_keyboard_here,
                 self.an_application_in_front_is_listed_and_saved, self.a_key_is_remapped_and_saved_to_the_keyboard,
                 self.the_application_in_front_switches_the_layer, self.the_hidden_editor_is_out_of_reach]
 

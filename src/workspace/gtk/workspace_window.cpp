@@ -58,6 +58,11 @@ WebKitWebContext* makeWebContext() {
   return context;
 }
 
+// Unless the user is already somewhere in the page.
+constexpr char startInFirstInput[] =
+    "const active = document.activeElement;"
+    "if (!active || active === document.body) document.querySelector('[data-first-input]')?.focus();";
+
 bool onlyBlank(const std::string& address) { return address == "about:blank"; }
 
 void setMinimumSize(GtkWidget* window, int width, int height) {
@@ -93,6 +98,7 @@ WorkspaceWindowGtk::WorkspaceWindowGtk(const std::string& resourcesFolder, PageM
   gtk_window_set_default_size(GTK_WINDOW(window_.get()), windowWidth, windowHeight + titleBarHeight());
   setMinimumSize(window_.get(), minimumWidth, minimumHeight + titleBarHeight());
   g_signal_connect(window_.get(), "delete-event", G_CALLBACK(onDelete), this);
+  tabHandBack_ = std::make_unique<TabHandBack>(window_.get());
 
   workspace_ = std::make_unique<PageViewHost>(context_.get(), "workspace", std::move(messages), onlyBlank);
 
@@ -118,6 +124,7 @@ void WorkspaceWindowGtk::makeDeviceEditor() {
 
 WorkspaceWindowGtk::~WorkspaceWindowGtk() {
   g_signal_handlers_disconnect_by_data(window_.get(), this);
+  tabHandBack_.reset();
   // The hosts own their views; they leave the widget tree before the window goes.
   workspace_.reset();
   editor_.reset();
@@ -151,9 +158,11 @@ void WorkspaceWindowGtk::present(bool centre) {
     }
   }
   presentForUser(GTK_WINDOW(window_.get()));
-  // The keyboard goes to the page in front; the page puts it in its first input.
+  // The keyboard goes to the page in front; the workspace page puts it in its first input itself, the
+  // editor's page is put there (it could not tell this focus from one arriving by Shift+Tab).
   const bool editorShown = editor_ && gtk_widget_get_visible(editor_->widget());
   gtk_widget_grab_focus(editorShown ? editor_->widget() : workspace_->widget());
+  if (editorShown) editor_->runScript(startInFirstInput);
 }
 
 void WorkspaceWindowGtk::hide() { gtk_widget_hide(window_.get()); }

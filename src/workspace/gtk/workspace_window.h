@@ -10,6 +10,7 @@
 
 #include "bridge/gtk/page_view_host.h"
 #include "core/glib_ptr.h"
+#include "workspace/gtk/tab_hand_back.h"
 #include "workspace/gtk/web_windows.h"
 
 typedef struct _GtkWidget GtkWidget;
@@ -69,6 +70,7 @@ class WorkspaceWindowGtk final : public WorkspaceWindow {
   std::optional<GdkRGBA> backgroundColor_;
   std::unique_ptr<PageViewHost> workspace_;
   std::shared_ptr<PageViewHost> editor_;
+  std::unique_ptr<TabHandBack> tabHandBack_;
 };
 
 }  // namespace quorvel

@@ -28,14 +28,11 @@ export function start(win: Window): HTMLElement | null {
   const follow = () => (root.inert = win.document.visibilityState === 'hidden');
   win.document.addEventListener('visibilitychange', follow);
   follow();
-  // The application gives this view the keyboard when it shows the devices page: it starts at Connect
-  // unless the user was already somewhere in the page.
-  win.addEventListener('focus', () => {
-    const active = win.document.activeElement;
-    if (!active || active === win.document.body) focusFirstInput(win.document);
-  });
 
   const page = win.document.getElementById('editor');
   if (page) render(<EditorApp native={native} session={session} onDisconnect={(handler) => (host.nativeKeyboardDisconnected = handler)} />, page);
+  // Given the keyboard as it loads, the page starts at Connect. Later the application starts it there when
+  // it shows the devices page; Tab arriving from the workspace page goes to the first or last control.
+  if (win.document.hasFocus()) focusFirstInput(win.document);
   return page;
 }
