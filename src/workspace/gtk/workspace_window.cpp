@@ -35,11 +35,16 @@ void fitChooserToScreen(GtkWindow* parent) {
   for (GList* item = toplevels; item; item = item->next) {
     auto* window = GTK_WINDOW(item->data);
     if (!GTK_IS_FILE_CHOOSER_DIALOG(window) || gtk_window_get_transient_for(window) != parent) continue;
+    // A bound, not only a size: the chooser sets its remembered size again once it is mapped.
+    GdkGeometry bound{};
+    bound.max_width = area.width * 4 / 5;
+    bound.max_height = area.height * 4 / 5;
+    gtk_window_set_geometry_hints(window, nullptr, &bound, GDK_HINT_MAX_SIZE);
     int width = 0;
     int height = 0;
     gtk_window_get_size(window, &width, &height);
-    width = std::min(width, area.width * 4 / 5);
-    height = std::min(height, area.height * 4 / 5);
+    width = std::min(width, bound.max_width);
+    height = std::min(height, bound.max_height);
     gtk_window_resize(window, width, height);
     gtk_window_move(window, area.x + (area.width - width) / 2, area.y + (area.height - height) / 2);
   }
