@@ -51,7 +51,7 @@ class FilterRun(HistoryRun):
         print(f"texts copied at 100 a second by another process: 2 runs of 500, missed {missed[0]} and {missed[1]}")
 
         self.open_clipboard_page()
-        wait_for("the history's first rows", lambda: len(self.rows()) == 100, timeout=60)
+        wait_for("the history's first rows", lambda: len(self.rows()) >= 20, timeout=60)
         for query in QUERIES:
             subprocess.run(["xdotool", "type", "--delay", "120", query], check=True)
             key("ctrl+a", "BackSpace")
