@@ -56,9 +56,10 @@ class FilterRun(HistoryRun):
             subprocess.run(["xdotool", "type", "--delay", "120", query], check=True)
             key("ctrl+a", "BackSpace")
         expected = sum(len(q) for q in QUERIES) + len(QUERIES)
+        # Looked for in the whole program: within the document first found it was now and then missed.
         mark = wait_for("the filter times", lambda: self.desktop.find(
             lambda n: (n.get_name() or "").startswith("filter times ") and
-            len(json.loads(n.get_name()[len("filter times "):])) >= expected, self.document()), timeout=60)
+            len(json.loads(n.get_name()[len("filter times "):])) >= expected), timeout=60)
         times = json.loads(mark.get_name()[len("filter times "):])
         print(f"filtering 500 entries, {len(times)} edits (ms, input to rows laid out): median "
               f"{statistics.median(times):.1f}, 90th percentile {sorted(times)[int(len(times) * 0.9)]:.1f}, "
