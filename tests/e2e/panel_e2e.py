@@ -255,22 +255,20 @@ class Run(Processes):
 
     # The cases ----------------------------------------------------------------------------------
 
-    def webkit_is_mapped_after_the_panel_without_a_web_process(self):
-        # Mapped ahead of the first web page, once the panel has drawn; a web process would cost more
-        # memory than the launcher itself, so none starts before a page is opened.
-        maps = Path(f"/proc/{self.app.pid}/maps")
-        wait_for("the web-windows module mapped", lambda: "quorvel-web-windows.so" in maps.read_text())
-        assert "libwebkit2gtk" in maps.read_text()
-        children = subprocess.run(["ps", "-o", "comm=", "--ppid", str(self.app.pid)], capture_output=True,
-                                  text=True).stdout.split()
-        assert not [name for name in children if name.startswith("WebKit")], children
-
     def shortcut_toggles_the_panel(self):
         assert "not registered" not in self.log_text(), self.log_text()
         self.toggle_hidden()
         self.toggle_shown()
         self.toggle_hidden()
         self.toggle_shown()
+
+    def the_launcher_alone_maps_no_webkit(self):
+        # WebKit's libraries and processes cost more memory than the launcher itself: a user of the
+        # launcher alone never pays for them, not even once the panel has drawn and start-up is over.
+        assert "libwebkit2gtk" not in Path(f"/proc/{self.app.pid}/maps").read_text()
+        children = subprocess.run(["ps", "-o", "comm=", "--ppid", str(self.app.pid)], capture_output=True,
+                                  text=True).stdout.split()
+        assert not [name for name in children if name.startswith("WebKit")], children
 
     def click(self, node, times=1, dx=0):
         # dx moves the click off the centre: quick single clicks on one spot would pair into a double click.
@@ -403,8 +401,8 @@ class Run(Processes):
 
     def run(self):
         return self.run_cases([
-            self.webkit_is_mapped_after_the_panel_without_a_web_process,
             self.shortcut_toggles_the_panel,
+            self.the_launcher_alone_maps_no_webkit,
             self.quick_buttons_run_their_commands,
             self.typing_ranks_applications_and_files,
             self.arrows_move_the_selection,

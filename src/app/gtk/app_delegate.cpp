@@ -12,7 +12,6 @@
 #include "app/gtk/desktop_appearance.h"
 #include "app/gtk/launcher_wiring.h"
 #include "app/gtk/setup_wiring.h"
-#include "app/gtk/web_windows_loader.h"
 #include "core/gtk/wayland_globals.h"
 #include "app/gtk/workspace_wiring.h"
 #include "assistant/ai_settings_file.h"
@@ -154,12 +153,8 @@ void AppDelegate::applicationDidFinishLaunching() {
   } else if (commandLine_.settings) {
     showSettings();
   } else {
-    // The tray item costs as much as the panel: it waits until the panel is on the screen, and so does
-    // mapping WebKit ahead of the first web page.
-    launcher_->afterFirstFrame(scheduler_, guard_.wrap([this] {
-      makeStatusMenu();
-      preloadWebWindows(scheduler_, guard_);
-    }));
+    // The tray item costs as much as the panel: it waits until the panel is on the screen.
+    launcher_->afterFirstFrame(scheduler_, guard_.wrap([this] { makeStatusMenu(); }));
     showLauncher();
     return;
   }
