@@ -51,14 +51,15 @@ class FilterRun(HistoryRun):
         print(f"texts copied at 100 a second by another process: 2 runs of 500, missed {missed[0]} and {missed[1]}")
 
         self.open_clipboard_page()
-        wait_for("the history's first rows", lambda: len(self.rows()) == 100, timeout=60)
+        wait_for("the history's first rows", lambda: len(self.rows()) >= 20, timeout=60)
         for query in QUERIES:
             subprocess.run(["xdotool", "type", "--delay", "120", query], check=True)
             key("ctrl+a", "BackSpace")
         expected = sum(len(q) for q in QUERIES) + len(QUERIES)
+        # Looked for in the whole program: within the document first found it was now and then missed.
         mark = wait_for("the filter times", lambda: self.desktop.find(
             lambda n: (n.get_name() or "").startswith("filter times ") and
-            len(json.loads(n.get_name()[len("filter times "):])) >= expected, self.document()), timeout=60)
+            len(json.loads(n.get_name()[len("filter times "):])) >= expected), timeout=60)
         times = json.loads(mark.get_name()[len("filter times "):])
         print(f"filtering 500 entries, {len(times)} edits (ms, input to rows laid out): median "
               f"{statistics.median(times):.1f}, 90th percentile {sorted(times)[int(len(times) * 0.9)]:.1f}, "

@@ -161,16 +161,28 @@ int main(int argc, char** argv) {
   probe.settle();
 
   // The applications are scanned in the background: measure once "tool", which only the generated
-  // applications match, fills all ten rows.
-  if (!probe.mapped || !probe.focused) {
-    probe.press(XK_space, true);  // shows the panel, or gives it the keyboard
-    if (!probe.waitUntil([&] { return probe.mapped && probe.focused; })) return 1;
-  }
-  const auto scanStart = Clock::now();
-  for (const KeySym key : {XK_t, XK_o, XK_o, XK_l}) probe.press(key);
-  if (!probe.waitUntil([&] { return probe.height == fullHeight; }, std::chrono::seconds(120))) {
-    std::fprintf(stderr, "the applications never filled the rows\n");
-    return 1;
+  // applications match, fills all ten rows. The program shows the panel as it starts, and a Shift+Space
+  // crossing that hides it again: the panel is asked for until it stays shown with the keyboard, and the
+  // query typed again if it went away.
+  probe.waitUntil([&] { return probe.mapped && probe.focused; }, std::chrono::seconds(10));
+  auto scanStart = Clock::now();
+  for (int tries = 0;; ++tries) {
+    if (tries == 5) {
+      std::fprintf(stderr, "the applications never filled the rows\n");
+      return 1;
+    }
+    probe.settle(std::chrono::milliseconds(300));
+    if (!probe.mapped || !probe.focused) {
+      probe.press(XK_space, true);  // shows the panel, or gives it the keyboard
+      probe.waitUntil([&] { return probe.mapped && probe.focused; });
+      continue;
+    }
+    for (int i = 0; i < 8; ++i) probe.press(XK_BackSpace);
+    scanStart = Clock::now();
+    for (const KeySym key : {XK_t, XK_o, XK_o, XK_l}) probe.press(key);
+    if (probe.waitUntil([&] { return probe.height == fullHeight || !probe.mapped; }, std::chrono::seconds(120)) &&
+        probe.mapped)
+      break;
   }
   std::printf("%-34s %6.0f ms\n", "applications shown (scan included)",
               std::chrono::duration<double, std::milli>(Clock::now() - scanStart).count());

@@ -59,6 +59,15 @@ LoadedHistory loadHistoryFile(const std::string& file) {
   return loaded;
 }
 
+std::optional<std::string> writeHistoryFile(const std::string& file, const std::vector<ClipboardEntry>& entries) {
+  return files::writeAtomically(file, encodeClipboardHistory(entries));
+}
+
+// On the main loop.
+void reportSave(const std::optional<std::string>& error) {
+  if (error) logLine("clipboard history not saved: " + *error);
+}
+
 }  // namespace
 
 // Filled by the loading thread; the main loop takes it when told, or waits for it when quitting.
@@ -66,6 +75,14 @@ struct ClipboardHistory::Load {
   std::mutex lock;
   std::condition_variable done;
   std::optional<LoadedHistory> result;
+};
+
+// One save written off the main loop; a flush or a switch to this session only waits for it.
+struct ClipboardHistory::Write {
+  std::mutex lock;
+  std::condition_variable done;
+  bool finished = false;
+  std::optional<std::string> error;
 };
 
 ClipboardHistory::ClipboardHistory(Scheduler& scheduler, std::string file, Settings settings, Clock clock,
@@ -215,8 +232,11 @@ void ClipboardHistory::setSettings(Settings settings) {
   const bool nowSessionOnly = settings.sessionOnly && !settings_.sessionOnly;
   settings_ = settings;
   if (nowSessionOnly && !unwritable_) {
-    // What was kept goes now: the history lives in memory from here on.
+    // What was kept goes now: the history lives in memory from here on. A write under way would
+    // bring the file back, so it ends first.
     pendingSave_.cancel();
+    saveAgain_ = false;
+    finishWrite();
     std::error_code error;
     std::filesystem::remove(file_, error);
     if (error) logLine("clipboard history " + file_ + " cannot be removed: " + error.message());
@@ -270,16 +290,51 @@ void ClipboardHistory::commit() {
 
 void ClipboardHistory::flush() {
   finishLoad();
-  if (!pendingSave_.pending()) return;
+  finishWrite();
+  if (!pendingSave_.pending() && !std::exchange(saveAgain_, false)) return;
   pendingSave_.cancel();
-  save();
+  reportSave(writeHistoryFile(file_, entries_));
 }
 
+// Encoding and writing a full history takes tens of milliseconds: on the main loop it would hold up
+// the copies that follow. One write at a time, from a copy of the entries; changes meanwhile are
+// saved once more after it.
 void ClipboardHistory::save() {
   if (settings_.sessionOnly || unwritable_) return;
-  if (auto error = files::writeAtomically(file_, encodeClipboardHistory(entries_))) {
-    logLine("clipboard history not saved: " + *error);
+  if (write_) {
+    saveAgain_ = true;
+    return;
   }
+  auto write = std::make_shared<Write>();
+  auto work = [write, file = file_, entries = entries_] {
+    auto error = writeHistoryFile(file, entries);
+    std::lock_guard hold(write->lock);
+    write->error = std::move(error);
+    write->finished = true;
+    write->done.notify_all();
+    return true;
+  };
+  if (!runOffMainLoop<bool>(scheduler_, guard_, std::move(work), [this, write](bool) {
+        if (write != write_) return;
+        finishWrite();
+        if (std::exchange(saveAgain_, false)) save();
+      })) {
+    reportSave(writeHistoryFile(file_, entries_));
+    return;
+  }
+  write_ = std::move(write);
+}
+
+void ClipboardHistory::finishWrite() {
+  if (!write_) return;
+  std::optional<std::string> error;
+  {
+    std::unique_lock hold(write_->lock);
+    write_->done.wait(hold, [&] { return write_->finished; });
+    error = std::move(write_->error);
+  }
+  write_.reset();
+  reportSave(error);
 }
 
 }  // namespace quorvel

@@ -59,9 +59,11 @@ class ClipboardHistory {
   void clear();
   void setSettings(Settings settings);
 
-  // Writes a pending save now (quitting), after the load when it is still running.
+  // Writes a pending save now (quitting), after the load and the write still under way.
   void flush();
   bool loading() const { return static_cast<bool>(load_); }
+  // True while a save is written off the main loop.
+  bool saving() const { return static_cast<bool>(write_); }
 
   const std::vector<ClipboardEntry>& entries() const { return entries_; }
   const ClipboardEntry* find(const std::string& id) const;
@@ -79,6 +81,7 @@ class ClipboardHistory {
 
  private:
   struct Load;
+  struct Write;
   void startLoad();
   void finishLoad();
   bool add(ClipboardEntry entry);
@@ -88,6 +91,8 @@ class ClipboardHistory {
   bool prune(const ClipboardEntry* incoming = nullptr);
   void commit();
   void save();
+  // Waits for the write under way, if any, and logs its failure.
+  void finishWrite();
 
   Scheduler& scheduler_;
   std::string file_;
@@ -104,6 +109,9 @@ class ClipboardHistory {
   std::shared_ptr<Load> load_;
   bool changedWhileLoading_ = false;
   bool clearedWhileLoading_ = false;
+  std::shared_ptr<Write> write_;
+  // Changes came while a write was under way: saved again after it.
+  bool saveAgain_ = false;
   LifetimeGuard guard_;
 };
 

@@ -31,6 +31,15 @@ struct HistoryFixture {
     return history;
   }
 
+  // Waits (at most a few seconds) for the save written off the main loop, and any it left to follow.
+  ClipboardHistory& saved(ClipboardHistory& history) {
+    for (int i = 0; i < 50 && history.saving(); ++i) {
+      scheduler.waitForPost(Milliseconds(100));
+      scheduler.runPosted();
+    }
+    return history;
+  }
+
   static ClipboardOffer text(std::string text, std::vector<std::string> types = {"UTF8_STRING", "TARGETS"}) {
     return ClipboardOffer{std::move(types), std::nullopt, std::move(text), std::nullopt};
   }

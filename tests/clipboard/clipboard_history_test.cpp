@@ -138,6 +138,7 @@ TEST(ClipboardHistory, SavesABurstOnceAndLoadsItAgain) {
     history.record({{"image/png"}, {}, {}, makePNG({.width = 3, .height = 2})});
     EXPECT_FALSE(std::filesystem::exists(fixture.file));
     fixture.scheduler.advance(ClipboardHistory::saveDelay);
+    fixture.saved(history);
     ASSERT_TRUE(std::filesystem::exists(fixture.file));
     struct stat status {};
     ASSERT_EQ(::stat(fixture.file.c_str(), &status), 0);
@@ -198,25 +199,45 @@ TEST(ClipboardHistory, ChangesBeforeTheLoadHasFinishedWaitForIt) {
     EXPECT_GT(history.revision(), revision) << c.what;
     EXPECT_GE(changes, 1) << c.what;
     fixture.scheduler.advance(ClipboardHistory::saveDelay);
+    fixture.saved(history);
     EXPECT_THAT(HistoryFixture::shown(history), ::testing::ElementsAreArray(c.after)) << c.what;
     auto reread = fixture.make();
     EXPECT_THAT(HistoryFixture::shown(fixture.loaded(reread)), ::testing::ElementsAreArray(c.after)) << c.what;
   }
 }
 
+// Copies that come while a save is written are saved after it, so the file ends with the latest history.
+TEST(ClipboardHistory, ChangesDuringASaveAreSavedAfterIt) {
+  HistoryFixture fixture;
+  auto history = fixture.make();
+  fixture.loaded(history);
+  history.record(HistoryFixture::text("first"));
+  fixture.scheduler.advance(ClipboardHistory::saveDelay);
+  EXPECT_TRUE(history.saving());
+  history.record(HistoryFixture::text("second"));
+  fixture.scheduler.advance(ClipboardHistory::saveDelay);
+  EXPECT_FALSE(fixture.saved(history).saving());
+  auto reread = fixture.make();
+  EXPECT_THAT(HistoryFixture::shown(fixture.loaded(reread)), ElementsAre("second", "first"));
+}
+
 TEST(ClipboardHistory, ForThisSessionOnlyNothingIsKeptOnDisk) {
   HistoryFixture fixture;
   auto history = fixture.make();
+  fixture.loaded(history);
+  // Enough for the save, written off the main loop, to be still under way: it must not bring the file back.
+  for (int i = 0; i < 300; ++i) history.record(HistoryFixture::text(std::to_string(i) + std::string(3'000, 'x')));
   history.record(HistoryFixture::text("kept"));
-  history.flush();
-  ASSERT_TRUE(std::filesystem::exists(fixture.file));
-
+  fixture.scheduler.advance(ClipboardHistory::saveDelay);
   history.setSettings({.sessionOnly = true});
   EXPECT_FALSE(std::filesystem::exists(fixture.file));
   history.record(HistoryFixture::text("in memory only"));
   fixture.scheduler.advance(ClipboardHistory::saveDelay);
+  fixture.saved(history);
   EXPECT_FALSE(std::filesystem::exists(fixture.file));
-  EXPECT_THAT(HistoryFixture::shown(history), ElementsAre("in memory only", "kept"));
+  auto newest = HistoryFixture::shown(history);
+  newest.resize(2);
+  EXPECT_THAT(newest, ElementsAre("in memory only", "kept"));
 }
 
 TEST(ClipboardHistory, ADamagedFileIsKeptAsideAndReported) {

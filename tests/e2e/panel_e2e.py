@@ -262,6 +262,14 @@ class Run(Processes):
         self.toggle_hidden()
         self.toggle_shown()
 
+    def the_launcher_alone_maps_no_webkit(self):
+        # WebKit's libraries and processes cost more memory than the launcher itself: a user of the
+        # launcher alone never pays for them, not even once the panel has drawn and start-up is over.
+        assert "libwebkit2gtk" not in Path(f"/proc/{self.app.pid}/maps").read_text()
+        children = subprocess.run(["ps", "-o", "comm=", "--ppid", str(self.app.pid)], capture_output=True,
+                                  text=True).stdout.split()
+        assert not [name for name in children if name.startswith("WebKit")], children
+
     def click(self, node, times=1, dx=0):
         # dx moves the click off the centre: quick single clicks on one spot would pair into a double click.
         box = node.get_extents(Atspi.CoordType.SCREEN)
@@ -394,6 +402,7 @@ class Run(Processes):
     def run(self):
         return self.run_cases([
             self.shortcut_toggles_the_panel,
+            self.the_launcher_alone_maps_no_webkit,
             self.quick_buttons_run_their_commands,
             self.typing_ranks_applications_and_files,
             self.arrows_move_the_selection,

@@ -208,6 +208,43 @@ describe('the workspace page', () => {
     });
   });
 
+  it('draws a long history a batch at a time and keeps its rows across reads', async () => {
+    const entry = (i: number, pinned = false) => {
+      const text = `entry ${String(i).padStart(3, '0')} ${'long text '.repeat(100)}`;
+      return { id: String(i), kind: 'text', text, key: text, pinned, copiedAt: 1 };
+    };
+    let entries = Array.from({ length: 100 }, (_, i) => entry(i));
+    const handler = new RecordingHandler({
+      bootstrap: () => bootstrap,
+      'clipboard.history.read': () => ({ ok: true, entries, paused: false, sessionOnly: false, limit: 500, notice: '' }),
+    });
+    mount(handler);
+    emit({ type: 'navigate', route: 'clipboard' });
+    const options = () => Array.from(document.querySelectorAll('[role="option"]'));
+    await until(() => options().length > 0, 'the history');
+    expect(options().length).toBeLessThan(entries.length);
+    expect(document.body.textContent).toContain(`${entries.length - options().length} more — type to narrow the list.`);
+    // A row shows a clipped preview, not the whole text.
+    expect(options()[0].querySelector('.excerpt')!.textContent!.length).toBeLessThan(entries[0].text.length / 2);
+
+    const first = options().length;
+    byLabel('Clipboard history')!.dispatchEvent(new Event('scroll'));
+    await until(() => options().length > first, 'the next rows drawn by scrolling');
+
+    // A read with new objects for the same entries, one of them now pinned: only that row changes.
+    const kept = options()[1];
+    entries = [entry(0, true), ...entries.slice(1).map((e) => ({ ...e }))];
+    emit({ type: 'clipboard', revision: 2 });
+    await until(() => options()[0].querySelector('.badge')?.textContent === 'Pinned', 'the pinned row');
+    expect(options()[0].getAttribute('aria-label')).toMatch(/, pinned$/);
+    expect(options()[1]).toBe(kept);
+
+    const search = byLabel<HTMLInputElement>('Search clipboard history')!;
+    type(search as unknown as HTMLTextAreaElement, 'ENTRY 09');
+    await until(() => options().length === 10, 'the narrowed history');
+    expect(document.body.textContent).not.toContain('type to narrow the list');
+  });
+
   it('never shows a stored key and reports a refused save as it is', async () => {
     const refusal = 'Enter a valid endpoint and model in Settings. Use HTTPS, or HTTP for a local service.';
     const handler = new RecordingHandler({ bootstrap: () => bootstrap, 'config.save': () => ({ ok: false, error: refusal }) });

@@ -75,7 +75,8 @@ export function moveSelection(index: number, step: number, count: number): numbe
   return Math.min(Math.max(index + step, 0), count - 1);
 }
 
-// What a row shows of a long text: enough to recognise it, little enough to draw 500 rows at once.
-export function excerpt(text: string, length = 300): string {
+// What a row shows of a long text: one clipped line, enough to fill a wide window; laying out the whole
+// text of every row drawn would cost each keystroke more than a frame.
+export function excerpt(text: string, length = 160): string {
   return text.length <= length ? text : `${text.slice(0, length)}…`;
 }

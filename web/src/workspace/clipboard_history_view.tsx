@@ -1,10 +1,64 @@
+import { Component } from 'preact';
 import { useEffect, useMemo, useRef, useState } from 'preact/hooks';
 import type { Bridge } from './bridge';
-import { type HistoryState, excerpt, filterHistory, historyLimits, moveSelection, parseHistory } from './clipboard_history';
+import { type HistoryEntry, type HistoryState, excerpt, filterHistory, historyLimits, moveSelection, parseHistory } from './clipboard_history';
 import { Notice, Section } from './ui';
 
-const rowsDrawn = 100;
-const rowsAhead = 50;
+// A keystroke redraws at most this many rows, a few screens' worth; scrolling near the end of the list,
+// or the selection nearing it, draws more.
+const rowsDrawn = 40;
+const rowsAhead = 20;
+// How close to the list's end (in pixels) scrolling draws the next rows.
+const scrollMargin = 200;
+
+interface RowProps {
+  entry: HistoryEntry;
+  selected: boolean;
+  onSelect: (id: string) => void;
+  onCopy: (id: string) => void;
+  onPin: (id: string, pinned: boolean) => void;
+  onDraft: (text: string) => void;
+  onRemove: (id: string) => void;
+}
+
+// An entry's contents never change under its id: a row is drawn again only when its pin or selection
+// does, not for every keystroke or history read. Its handlers are read from the latest props.
+class HistoryRow extends Component<RowProps> {
+  shouldComponentUpdate(next: RowProps) {
+    const { entry, selected } = this.props;
+    return next.entry.id !== entry.id || next.entry.pinned !== entry.pinned || next.selected !== selected;
+  }
+
+  render() {
+    const { entry, selected } = this.props;
+    const text = entry.kind === 'text';
+    return (
+      <li
+        role="option"
+        aria-selected={selected}
+        aria-label={(text ? excerpt(entry.text, 100) : 'Copied image') + (entry.pinned ? ', pinned' : '')}
+        class={selected ? 'list-item selected' : 'list-item'}
+        onClick={() => this.props.onSelect(entry.id)}
+        onDblClick={() => this.props.onCopy(entry.id)}
+      >
+        {text ? (
+          <span class="excerpt">{excerpt(entry.text)}</span>
+        ) : (
+          <img class="clip-thumb" src={entry.image} alt="Copied image" />
+        )}
+        {entry.pinned ? <span class="badge">Pinned</span> : null}
+        {selected ? (
+          <div class="row tight">
+            <button type="button" onClick={() => this.props.onCopy(entry.id)}>Copy</button>
+            <button type="button" onClick={() => this.props.onPin(entry.id, !entry.pinned)}>{entry.pinned ? 'Unpin' : 'Pin'}</button>
+            {text ? <button type="button" onClick={() => this.props.onDraft(entry.text)}>Draft</button> : null}
+            <button type="button" class="quiet" onClick={() => this.props.onRemove(entry.id)}>Delete</button>
+          </div>
+        ) : null}
+      </li>
+    );
+  }
+}
 
 interface Props {
   bridge: Bridge;
@@ -20,6 +74,8 @@ export function ClipboardHistoryView({ bridge, active, revision, onDraft }: Prop
   // The selection follows its entry when the list changes (a pin moves it up).
   const [selectedID, setSelectedID] = useState<string | null>(null);
   const [status, setStatus] = useState<{ error?: string; message?: string }>({});
+  // Rows drawn beyond the first ones because the list was scrolled near its end: another batch each time.
+  const [scrolledRows, setScrolledRows] = useState(0);
   const search = useRef<HTMLInputElement>(null);
   const list = useRef<HTMLUListElement>(null);
   // One read at a time; changes during a read are picked up by one more.
@@ -55,8 +111,15 @@ export function ClipboardHistoryView({ bridge, active, revision, onDraft }: Prop
   const index = Math.max(0, shown.findIndex((entry) => entry.id === selectedID));
   const current = shown[index] ?? null;
   // Drawing every row of a long history costs more than a frame: the rows past the selection's
-  // neighbourhood wait until the selection comes near them or the query narrows the list.
-  const drawn = shown.slice(0, Math.max(rowsDrawn, index + rowsAhead));
+  // neighbourhood wait until the list is scrolled or the selection comes near them, or the query
+  // narrows the list.
+  const drawn = shown.slice(0, Math.max(rowsDrawn + scrolledRows, index + rowsAhead));
+  const onScroll = () => {
+    const box = list.current;
+    if (box && drawn.length < shown.length && box.scrollTop + box.clientHeight >= box.scrollHeight - scrollMargin) {
+      setScrolledRows(drawn.length);
+    }
+  };
 
   useEffect(() => {
     list.current?.querySelector('[aria-selected="true"]')?.scrollIntoView?.({ block: 'nearest' });
@@ -137,6 +200,7 @@ export function ClipboardHistoryView({ bridge, active, revision, onDraft }: Prop
         onInput={(event) => {
           setQuery((event.target as HTMLInputElement).value);
           setSelectedID(null);
+          setScrolledRows(0);
         }}
         onKeyDown={onKey}
       />
@@ -148,36 +212,19 @@ export function ClipboardHistoryView({ bridge, active, revision, onDraft }: Prop
       <Notice error={status.error} message={status.message} />
       {empty ? <p class="empty">Texts you copy while Quorvel runs appear here.</p> : null}
       {history && !empty && shown.length === 0 ? <p class="empty">No copied text matches.</p> : null}
-      <ul class="list history" role="listbox" aria-label="Clipboard history" ref={list}>
-        {drawn.map((entry) => {
-          const isCurrent = entry === current;
-          return (
-            <li
-              key={entry.id}
-              role="option"
-              aria-selected={isCurrent}
-              aria-label={(entry.kind === 'image' ? 'Copied image' : excerpt(entry.text, 100)) + (entry.pinned ? ', pinned' : '')}
-              class={isCurrent ? 'list-item selected' : 'list-item'}
-              onClick={() => setSelectedID(entry.id)}
-              onDblClick={() => void copy(entry.id)}
-            >
-              {entry.kind === 'image' ? (
-                <img class="clip-thumb" src={entry.image} alt="Copied image" />
-              ) : (
-                <span class="excerpt">{excerpt(entry.text)}</span>
-              )}
-              {entry.pinned ? <span class="badge">Pinned</span> : null}
-              {isCurrent ? (
-                <div class="row tight">
-                  <button type="button" onClick={() => void copy(entry.id)}>Copy</button>
-                  <button type="button" onClick={() => void pin(entry.id, !entry.pinned)}>{entry.pinned ? 'Unpin' : 'Pin'}</button>
-                  {entry.kind === 'text' ? <button type="button" onClick={() => onDraft(entry.text)}>Draft</button> : null}
-                  <button type="button" class="quiet" onClick={() => void remove(entry.id)}>Delete</button>
-                </div>
-              ) : null}
-            </li>
-          );
-        })}
+      <ul class="list history" role="listbox" aria-label="Clipboard history" ref={list} onScroll={onScroll}>
+        {drawn.map((entry) => (
+          <HistoryRow
+            key={entry.id}
+            entry={entry}
+            selected={entry === current}
+            onSelect={setSelectedID}
+            onCopy={copy}
+            onPin={pin}
+            onDraft={onDraft}
+            onRemove={remove}
+          />
+        ))}
       </ul>
       {drawn.length < shown.length ? <p class="hint">{shown.length - drawn.length} more — type to narrow the list.</p> : null}
       <div class="row">
