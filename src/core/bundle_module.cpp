@@ -1,6 +1,6 @@
 #include "core/bundle_module.h"
 
-#include <dlfcn.h>
+#include <gmodule.h>
 
 #include "core/log.h"
 #include "core/paths.h"
@@ -8,16 +8,20 @@
 namespace quorvel {
 
 void* loadModuleEntry(const std::string& path, const char* entry) {
-  // Local, so that two modules never see each other's symbols; what they call in the program it exports.
-  void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-  using Entry = void* (*)();
-  const auto function = handle ? reinterpret_cast<Entry>(dlsym(handle, entry)) : nullptr;
-  if (!function) {
-    const char* error = dlerror();
+  // Through GModule, never a bare dlopen: libraries open modules from their constructors, which takes
+  // GModule's lock inside the dynamic loader's. Taking GModule's first, as GLib's own module users do (image
+  // loaders on the main loop), keeps a load on another thread from deadlocking with them. Local, so that
+  // two modules never see each other's symbols; what they call in the program it exports.
+  GModule* module = g_module_open(path.c_str(), G_MODULE_BIND_LOCAL);
+  gpointer function = nullptr;
+  if (!module || !g_module_symbol(module, entry, &function) || !function) {
+    const char* error = g_module_error();
     logLine("cannot load " + path + ": " + (error ? error : "no entry"));
+    if (module) g_module_close(module);
     return nullptr;
   }
-  return function();
+  g_module_make_resident(module);
+  return reinterpret_cast<void* (*)()>(function)();
 }
 
 void* loadBundleModule(const std::string& moduleName, const char* entry) {
