@@ -2,6 +2,7 @@
 
 #include <mutex>
 #include <string>
+#include <type_traits>
 
 #include "core/background_work.h"
 
@@ -38,5 +39,6 @@ class BundleModule {
   std::once_flag once_;
   Interface* loaded_ = nullptr;
 };
+static_assert(std::is_trivially_destructible_v<BundleModule<void>>);
 
 }  // namespace quorvel
