@@ -4,6 +4,7 @@
 
 #include "core/preferences.h"
 #include "core/text.h"
+#include "launcher/bundled_file_index.h"
 #include "launcher/desktop_index_watch.h"
 #include "launcher/filename_query_plocate.h"
 #include "launcher/filename_query_tracker.h"
@@ -31,7 +32,7 @@ FilenameQueryFactory makeFilenameQueryFactory(Scheduler& scheduler, std::optiona
           preferences = std::move(preferences)]() -> std::unique_ptr<FilenameQuery> {
     std::vector<std::string> scopes = filenameSearchScopes(preferences.get());
     if (index->covers(scopes))
-      return std::make_unique<TrackerFilenameQuery>(scheduler, std::move(scopes));
+      return std::make_unique<TrackerFilenameQuery>(scheduler, std::move(scopes), bundledFileIndex());
     return std::make_unique<PlocateFilenameQuery>(scheduler, std::move(scopes));
   };
 }

@@ -1,10 +1,8 @@
 #include "launcher/filename_query_tracker.h"
 
 #include <gio/gio.h>
-#include <libtracker-sparql/tracker-sparql.h>
 
 #include "core/glib_ptr.h"
-#include "core/log.h"
 #include "launcher/filename_query_rules.h"
 
 namespace quorvel {
@@ -15,8 +13,6 @@ std::string ownedString(char* s) {
   return owned ? owned : "";
 }
 
-std::string message(const GError* error) { return error ? error->message : "unknown error"; }
-
 // The file address every indexed location under the folder starts with.
 std::string folderAddressPrefix(const std::string& folder) {
   std::string address = ownedString(g_filename_to_uri(folder.c_str(), nullptr, nullptr));
@@ -26,8 +22,8 @@ std::string folderAddressPrefix(const std::string& folder) {
 
 }  // namespace
 
-TrackerFilenameQuery::TrackerFilenameQuery(Scheduler& scheduler, std::vector<std::string> scopes)
-    : scopes_(std::move(scopes)), worker_(scheduler) {}
+TrackerFilenameQuery::TrackerFilenameQuery(Scheduler& scheduler, std::vector<std::string> scopes, FileIndex& index)
+    : scopes_(std::move(scopes)), index_(index), worker_(scheduler) {}
 
 TrackerFilenameQuery::~TrackerFilenameQuery() { cancel(); }
 
@@ -55,53 +51,15 @@ TrackerFilenameQuery::Statement TrackerFilenameQuery::statement(const std::vecto
   return out;
 }
 
-std::optional<std::vector<std::string>> TrackerFilenameQuery::lookUp(const Statement& statement,
-                                                                     GCancellable* cancellable) {
-  g_autoptr(GError) failure = nullptr;
-  g_autoptr(TrackerSparqlConnection) connection =
-      tracker_sparql_connection_bus_new(serviceName, nullptr, nullptr, &failure);
-  if (!connection) {
-    logLine("file index unavailable: " + message(failure));
-    return std::nullopt;
-  }
-  g_autoptr(TrackerSparqlStatement) query =
-      tracker_sparql_connection_query_statement(connection, statement.sparql.c_str(), cancellable, &failure);
-  if (!query) {
-    logLine("file index query refused: " + message(failure));
-    return std::nullopt;
-  }
-  for (const auto& [name, value] : statement.bindings)
-    tracker_sparql_statement_bind_string(query, name.c_str(), value.c_str());
-  g_autoptr(TrackerSparqlCursor) cursor = tracker_sparql_statement_execute(query, cancellable, &failure);
-  if (!cursor) {
-    if (!g_cancellable_is_cancelled(cancellable)) logLine("file index query failed: " + message(failure));
-    return std::nullopt;
-  }
-  std::vector<std::string> hits;
-  std::size_t read = 0;
-  while (read < filename_rules::candidateLimit && tracker_sparql_cursor_next(cursor, cancellable, &failure)) {
-    ++read;
-    const char* address = tracker_sparql_cursor_get_string(cursor, 0, nullptr);
-    std::string path = address ? ownedString(g_filename_from_uri(address, nullptr, nullptr)) : "";
-    if (!path.empty() && filename_rules::keepsCandidate(path)) hits.push_back(std::move(path));
-  }
-  tracker_sparql_cursor_close(cursor);
-  if (failure) {
-    if (!g_cancellable_is_cancelled(cancellable)) logLine("file index answer broke off: " + message(failure));
-    return std::nullopt;
-  }
-  return hits;
-}
-
 bool TrackerFilenameQuery::start(std::vector<std::string> tokens, Completion completion) {
   cancel();
   if (tokens.empty() || filename_rules::normalizedScopes(scopes_).empty()) return false;
   return worker_.start(
-      [statement = statement(tokens, scopes_)](const CancellationToken& cancelled) {
+      [statement = statement(tokens, scopes_), &index = index_](const CancellationToken& cancelled) {
         // The handler may run on the cancelling thread after this lookup returned: it holds its own reference.
         std::shared_ptr<GCancellable> cancellable(g_cancellable_new(), GlibRelease<g_object_unref>{});
         auto registration = cancelled.onCancel([cancellable] { g_cancellable_cancel(cancellable.get()); });
-        return lookUp(statement, cancellable.get());
+        return index.lookUp(statement, cancellable.get());
       },
       std::move(completion));
 }

@@ -1,16 +1,13 @@
 #pragma once
 
 #include <memory>
-#include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "core/scheduler.h"
+#include "launcher/file_index.h"
 #include "launcher/filename_query.h"
 #include "launcher/filename_query_worker.h"
-
-typedef struct _GCancellable GCancellable;
 
 namespace quorvel {
 
@@ -19,13 +16,10 @@ class TrackerFilenameQuery final : public FilenameQuery {
  public:
   static constexpr const char* serviceName = "org.freedesktop.Tracker3.Miner.Files";
 
-  // A query text that names its values only as parameters, and the values to bind to them.
-  struct Statement {
-    std::string sparql;
-    std::vector<std::pair<std::string, std::string>> bindings;
-  };
+  using Statement = FileIndexStatement;
 
-  TrackerFilenameQuery(Scheduler& scheduler, std::vector<std::string> scopes);
+  // `index` outlives the query: it answers on the query's worker thread.
+  TrackerFilenameQuery(Scheduler& scheduler, std::vector<std::string> scopes, FileIndex& index);
   ~TrackerFilenameQuery() override;
 
   bool start(std::vector<std::string> tokens, Completion completion) override;
@@ -33,11 +27,10 @@ class TrackerFilenameQuery final : public FilenameQuery {
 
   // Names containing every token (case- and diacritic-insensitive) under any scope, at most the candidate limit.
   static Statement statement(const std::vector<std::string>& tokens, const std::vector<std::string>& scopes);
-  // The blocking look-up; absent when the index could not answer.
-  static std::optional<std::vector<std::string>> lookUp(const Statement& statement, GCancellable* cancellable);
 
  private:
   std::vector<std::string> scopes_;
+  FileIndex& index_;
   FilenameQueryWorker worker_;
 };
 

@@ -11,6 +11,7 @@
 #include "core/preference_keys.h"
 #include "core/preference_store.h"
 #include "launcher/desktop_index_watch.h"
+#include "launcher/file_index_tracker.h"
 #include "launcher/filename_query_factory.h"
 #include "launcher/filename_query_plocate.h"
 #include "launcher/filename_query_tracker.h"
@@ -52,7 +53,7 @@ class TrackerFilenameQueryTest : public ::testing::Test {
 
   std::optional<std::vector<std::string>> find(const std::vector<std::string>& scopes,
                                                std::vector<std::string> tokens) {
-    TrackerFilenameQuery query(scheduler, scopes);
+    TrackerFilenameQuery query(scheduler, scopes, trackerFileIndex());
     std::optional<std::optional<std::vector<std::string>>> got;
     EXPECT_TRUE(query.start(std::move(tokens), [&](auto locations) { got = std::move(locations); }));
     while (!got && scheduler.waitForPost(20s)) scheduler.runPosted();
@@ -97,7 +98,7 @@ TEST_F(TrackerFilenameQueryTest, QuotesAndQueryTextInTokensAreSearchedForLiteral
 TEST_F(TrackerFilenameQueryTest, CancelledRunNeverAnswers) {
   bool called = false;
   {
-    TrackerFilenameQuery query(scheduler, {fixture()});
+    TrackerFilenameQuery query(scheduler, {fixture()}, trackerFileIndex());
     ASSERT_TRUE(query.start({"annual"}, [&](auto) { called = true; }));
     query.cancel();
   }
@@ -145,7 +146,7 @@ TEST_F(TrackerFilenameQueryTest, HeadlessRunThroughTheIndex) {
   // The index answers slowly on a busy machine; the search's own time limit is tested elsewhere.
   auto snapshot = runFilenameSearch(
       "annual Report", glib,
-      [&] { return std::make_unique<TrackerFilenameQuery>(glib, std::vector{at("reports")}); },
+      [&] { return std::make_unique<TrackerFilenameQuery>(glib, std::vector{at("reports")}, trackerFileIndex()); },
       std::chrono::seconds(60));
   EXPECT_EQ(snapshot, (FilenameSearchSnapshot{"annual Report", {at("reports/Report-ANNUAL.pdf")},
                                               FilenameSearchSnapshot::State::finished}));

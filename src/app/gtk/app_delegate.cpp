@@ -23,6 +23,7 @@
 #include "clipboard/gtk/clipboard_image_gtk.h"
 #include "clipboard/gtk/clipboard_watch_data_control.h"
 #include "clipboard/gtk/clipboard_watch_gtk.h"
+#include "core/bundle_module.h"
 #include "core/file_watch.h"
 #include "core/files.h"
 #include "core/json_limits.h"
@@ -38,6 +39,7 @@
 #include "keyboard/gtk/frontmost_application_x11.h"
 #include "keyboard/keyboard_access_rule.h"
 #include "keyboard/keyboard_bridge.h"
+#include "launcher/bundled_file_index.h"
 #include "launcher/filename_query_factory.h"
 #include "launcher/global_shortcut.h"
 #include "voice/desktop_voice.h"
@@ -155,15 +157,25 @@ void AppDelegate::applicationDidFinishLaunching() {
     showSettings();
   } else {
     // The tray item costs as much as the panel: it waits until the panel is on the screen.
-    launcher_->afterFirstFrame(scheduler_, guard_.wrap([this] { makeStatusMenu(); }));
+    launcher_->afterFirstFrame(scheduler_, guard_.wrap([this] { afterFirstFrame(); }));
     showLauncher();
     return;
   }
+  afterFirstFrame();
+}
+
+void AppDelegate::afterFirstFrame() {
+  // Loaded off the main loop, so that neither a keystroke nor the tray waits on them.
+  preloadDesktopVoice();
+  preloadFileIndex();
   makeStatusMenu();
 }
 
 void AppDelegate::makeStatusMenu() {
-  status_ = std::make_unique<StatusMenu>(StatusMenu::Actions{
+  static constinit BundleModule<TrayModule> trayModule(trayModuleName, trayModuleEntry);
+  TrayModule* tray = trayModule.get();
+  if (!tray) return;
+  status_ = tray->makeStatusMenu(StatusMenu::Actions{
       .openSearch = guard_.wrap([this] { openSearch(); }),
       .showSettings = guard_.wrap([this] { showSettings(); }),
       .showSetup = guard_.wrap([this] { showSetup(); }),

@@ -130,6 +130,8 @@ class AppDelegate : public std::enable_shared_from_this<AppDelegate>, public Wor
   LifetimeGuard guard_;
 
   void makeLauncher();
+  // What the panel's first frame does not need; at once when the start shows another window.
+  void afterFirstFrame();
   void makeStatusMenu();
   void followStoredSettings();
   void makeSetup();

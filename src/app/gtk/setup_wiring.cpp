@@ -11,7 +11,7 @@
 #include "core/scheduler.h"
 #include "desktop/native_palette.h"
 #include "launcher/compositor_shortcut_line.h"
-#include "voice/pocketsphinx_recognizer.h"
+#include "voice/desktop_voice.h"
 
 namespace quorvel {
 
@@ -39,9 +39,7 @@ void SetupWiring::build(SetupWorkspace::ShortcutPath path) {
                                                  NativePalette::all(),
                                                  setupPageAddress(paths::installedResourcesFolder()));
   controller_->retryShortcut = parts_.retryShortcut;
-  controller_->speechModelInstalled = [](const std::string& language) {
-    return PocketSphinxRecognizer::forLanguage(language) != nullptr;
-  };
+  controller_->speechModelInstalled = desktopSpeechModelInstalled;
   controller_->desktopShortcutAvailable = [] {
     const char* desktop = g_getenv("XDG_CURRENT_DESKTOP");
     return desktop && std::string_view(desktop).find("GNOME") != std::string_view::npos && gnome_shortcut::available();

@@ -1,11 +1,7 @@
 #pragma once
 
 #include <functional>
-
-#include "core/glib_ptr.h"
-
-typedef struct _GtkWidget GtkWidget;
-typedef struct _AppIndicator AppIndicator;
+#include <memory>
 
 namespace quorvel {
 
@@ -19,20 +15,21 @@ class StatusMenu {
     std::function<void()> quit;
   };
 
-  explicit StatusMenu(Actions actions);
-  ~StatusMenu();
-  StatusMenu(const StatusMenu&) = delete;
-  StatusMenu& operator=(const StatusMenu&) = delete;
+  virtual ~StatusMenu() = default;
 
   // The disabled warning item shown when Shift+Space could not be registered; added once.
-  void showShortcutWarning();
-
- private:
-  Actions actions_;
-  GObjectPtr<AppIndicator> indicator_;
-  // Held by a reference of its own until destroyed.
-  GObjectPtr<GtkWidget> menu_;
-  bool warned_ = false;
+  virtual void showShortcutWarning() = 0;
 };
+
+// What the tray module provides: the tray and its libraries load only when the item is first built.
+class TrayModule {
+ public:
+  virtual ~TrayModule() = default;
+  virtual std::unique_ptr<StatusMenu> makeStatusMenu(StatusMenu::Actions actions) = 0;
+};
+
+// The module's one exported symbol: a function taking nothing and returning its `TrayModule`.
+inline constexpr const char* trayModuleEntry = "quorvel_tray";
+inline constexpr const char* trayModuleName = "quorvel-tray.so";
 
 }  // namespace quorvel

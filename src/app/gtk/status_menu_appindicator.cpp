@@ -2,10 +2,12 @@
 #include <gtk/gtk.h>
 #include <libayatana-appindicator/app-indicator.h>
 
+#include <memory>
 #include <string>
 
 #include "app/gtk/status_menu.h"
 #include "core/build_config.h"
+#include "core/glib_ptr.h"
 #include "core/paths.h"
 
 namespace quorvel {
@@ -30,9 +32,24 @@ GtkWidget* addItem(GtkWidget* menu, GtkAccelGroup* accelerators, const char* tit
   return item;
 }
 
-}  // namespace
+class AppIndicatorStatusMenu final : public StatusMenu {
+ public:
+  explicit AppIndicatorStatusMenu(Actions actions);
+  ~AppIndicatorStatusMenu() override;
+  AppIndicatorStatusMenu(const AppIndicatorStatusMenu&) = delete;
+  AppIndicatorStatusMenu& operator=(const AppIndicatorStatusMenu&) = delete;
 
-StatusMenu::StatusMenu(Actions actions) : actions_(std::move(actions)) {
+  void showShortcutWarning() override;
+
+ private:
+  Actions actions_;
+  GObjectPtr<AppIndicator> indicator_;
+  // Held by a reference of its own until destroyed.
+  GObjectPtr<GtkWidget> menu_;
+  bool warned_ = false;
+};
+
+AppIndicatorStatusMenu::AppIndicatorStatusMenu(Actions actions) : actions_(std::move(actions)) {
   menu_.reset(GTK_WIDGET(g_object_ref_sink(gtk_menu_new())));
   GtkWidget* menu = menu_.get();
   g_autoptr(GtkAccelGroup) accelerators = gtk_accel_group_new();
@@ -64,12 +81,12 @@ StatusMenu::StatusMenu(Actions actions) : actions_(std::move(actions)) {
   app_indicator_set_status(indicator, APP_INDICATOR_STATUS_ACTIVE);
 }
 
-StatusMenu::~StatusMenu() {
+AppIndicatorStatusMenu::~AppIndicatorStatusMenu() {
   indicator_.reset();
   if (menu_) gtk_widget_destroy(menu_.get());
 }
 
-void StatusMenu::showShortcutWarning() {
+void AppIndicatorStatusMenu::showShortcutWarning() {
   if (warned_) return;
   warned_ = true;
   GtkWidget* item = gtk_menu_item_new_with_label("Could not register \u21e7 Space; it may be in use");
@@ -78,4 +95,17 @@ void StatusMenu::showShortcutWarning() {
   gtk_menu_shell_insert(GTK_MENU_SHELL(menu_.get()), item, 1);
 }
 
+class AppIndicatorTray final : public TrayModule {
+ public:
+  std::unique_ptr<StatusMenu> makeStatusMenu(StatusMenu::Actions actions) override {
+    return std::make_unique<AppIndicatorStatusMenu>(std::move(actions));
+  }
+};
+
+}  // namespace
 }  // namespace quorvel
+
+extern "C" __attribute__((visibility("default"))) quorvel::TrayModule* quorvel_tray() {
+  static quorvel::AppIndicatorTray tray;
+  return &tray;
+}
