@@ -91,8 +91,9 @@ struct X11ClipboardReader::Connection {
     }
     pending.push_back({ClipboardOfferRead(nowMs()), event.selection_timestamp, nextSlot});
     nextSlot = (nextSlot + 1) % slots;
-    ask(pending.back(), Part::targets);
+    // The text first: an owner that answers late answers with what it holds by then.
     ask(pending.back(), Part::text);
+    ask(pending.back(), Part::targets);
   }
 
   // The offer and part a property belongs to.
