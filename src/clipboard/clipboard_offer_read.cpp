@@ -26,8 +26,16 @@ const ClipboardOfferRead::Answer& ClipboardOfferRead::answer(Part part) const {
   return hint_;
 }
 
-std::size_t ClipboardOfferRead::limit(Part part) {
-  return part == Part::hint ? maximumHintBytes : maximumTextBytes;
+std::size_t ClipboardOfferRead::maximumBytes(Part part) {
+  switch (part) {
+    case Part::targets:
+      return 4 * maximumTargets;
+    case Part::text:
+      return maximumTextBytes;
+    case Part::hint:
+      break;
+  }
+  return maximumHintBytes;
 }
 
 bool ClipboardOfferRead::awaiting(Part part) const {
@@ -80,7 +88,7 @@ void ClipboardOfferRead::increment(Part part, std::string_view bytes, std::int64
 
 void ClipboardOfferRead::append(Part part, std::string_view bytes) {
   auto& held = answer(part).bytes;
-  if (bytes.size() > limit(part) - held.size()) {
+  if (bytes.size() > maximumBytes(part) - held.size()) {
     // Never held past its limit: the whole offer is given up.
     dropped_ = true;
     held.clear();

@@ -34,6 +34,9 @@ class ClipboardOfferRead {
   // How long an asked part may go without an answer or an increment.
   static constexpr std::int64_t answerTimeoutMs = 1000;
 
+  // What an answer may hold; the targets as 4-byte atoms on the wire.
+  static std::size_t maximumBytes(Part part);
+
   explicit ClipboardOfferRead(std::int64_t nowMs) : lastActivityMs_(nowMs) {}
 
   // The targets; absent when refused.
@@ -65,7 +68,6 @@ class ClipboardOfferRead {
   };
   Answer& answer(Part part);
   const Answer& answer(Part part) const;
-  static std::size_t limit(Part part);
   bool offersHint() const;
   // The types and the hint, never the text.
   ClipboardOffer described() const;

@@ -147,7 +147,9 @@ struct X11ClipboardReader::Connection {
     Pending* offer = nullptr;
     if (event.property != None) {
       auto owner = owning(event.property);
-      if (owner && owner->second == asked) offer = owner->first;
+      // The time tells a late answer to an offer given up from the one that now has its properties.
+      const bool sameTime = event.time == CurrentTime || (owner && event.time == owner->first->time);
+      if (owner && owner->second == asked && sameTime) offer = owner->first;
     } else {
       // A refusal names no property: the oldest offer of that time still waiting for the part.
       auto waiting = std::find_if(pending.begin(), pending.end(), [&](const Pending& candidate) {
@@ -157,7 +159,7 @@ struct X11ClipboardReader::Connection {
     }
     if (!offer) return;
     const auto now = nowMs();
-    auto answer = event.property == None ? std::nullopt : take(event.property, limit(asked));
+    auto answer = event.property == None ? std::nullopt : take(event.property, ClipboardOfferRead::maximumBytes(asked));
     if (answer && answer->type == incr) {
       offer->read.incrementsStarted(asked, now);
     } else if (asked == Part::targets) {
@@ -168,23 +170,11 @@ struct X11ClipboardReader::Connection {
     }
   }
 
-  static std::size_t limit(Part part) {
-    switch (part) {
-      case Part::targets:
-        return ClipboardOfferRead::maximumTargets * 4;
-      case Part::text:
-        return ClipboardOfferRead::maximumTextBytes;
-      case Part::hint:
-        break;
-    }
-    return ClipboardOfferRead::maximumHintBytes;
-  }
-
   void propertyChanged(const XPropertyEvent& event) {
     if (event.window != window || event.state != PropertyNewValue) return;
     auto owner = owning(event.atom);
     if (!owner || !owner->first->read.incremental(owner->second)) return;
-    auto chunk = take(event.atom, limit(owner->second));
+    auto chunk = take(event.atom, ClipboardOfferRead::maximumBytes(owner->second));
     // An unreadable increment ends the part short; the read then waits no longer than its deadline.
     if (chunk && chunk->format == 8 && !chunk->bytes.empty()) {
       owner->first->read.increment(owner->second, chunk->bytes, nowMs());
