@@ -1,5 +1,6 @@
 #include "app/gtk/app_delegate.h"
 
+#include <gdk/gdkwayland.h>
 #include <gtk/gtk.h>
 #include <unistd.h>
 
@@ -295,7 +296,7 @@ void AppDelegate::watchClipboard() {
   if (!clipboardWatch_) {
     clipboardWatch_ = std::make_unique<GtkClipboardWatch>(scheduler_);
     // GNOME shows a Wayland client the clipboard only while one of its windows has the keyboard.
-    const bool wayland = !waylandGlobals().empty();
+    const bool wayland = GDK_IS_WAYLAND_DISPLAY(gdk_display_get_default());
     clipboardHistory_->setRecordsInBackground(!wayland);
     if (wayland) logLine("No data control on this compositor: copies are recorded while a Quorvel window is focused");
   }

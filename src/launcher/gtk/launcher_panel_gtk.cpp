@@ -91,6 +91,7 @@ LauncherPanel::LauncherPanel() {
   g_signal_connect(window_.get(), "key-press-event", G_CALLBACK(onKeyPress), this);
   g_signal_connect(window_.get(), "button-press-event", G_CALLBACK(onButtonPress), this);
   g_signal_connect(window_.get(), "delete-event", G_CALLBACK(onDelete), this);
+  g_signal_connect(window_.get(), "window-state-event", G_CALLBACK(onWindowState), this);
 
   search_ = views::makeSearchField(placeholder);
   queryChangedHandler_ = g_signal_connect(search_, "changed", G_CALLBACK(onQueryChanged), this);
@@ -406,6 +407,12 @@ gboolean LauncherPanel::onDelete(GtkWidget*, GdkEvent*, gpointer data) {
     self->hide();
   }
   return TRUE;
+}
+
+gboolean LauncherPanel::onWindowState(GtkWidget*, GdkEventWindowState* event, gpointer) {
+  // The panel hides when it loses the focus, so its unfocused look is never seen: GTK's restyle of every
+  // widget for it, on each show and hide, is skipped (half of the panel's work on Shift+Space).
+  return event->changed_mask == GDK_WINDOW_STATE_FOCUSED;
 }
 
 void LauncherPanel::onActiveChanged(GObject*, GParamSpec*, gpointer data) {

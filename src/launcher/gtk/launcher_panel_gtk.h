@@ -57,6 +57,7 @@ class LauncherPanel final : public LauncherPanelView {
   static gboolean onKeyPress(GtkWidget* widget, GdkEventKey* event, gpointer self);
   static gboolean onButtonPress(GtkWidget* widget, GdkEventButton* event, gpointer self);
   static gboolean onDelete(GtkWidget* widget, GdkEvent* event, gpointer self);
+  static gboolean onWindowState(GtkWidget* widget, GdkEventWindowState* event, gpointer self);
   static void onActiveChanged(GObject* window, GParamSpec* property, gpointer self);
   static GdkFilterReturn onX11Event(GdkXEvent* xevent, GdkEvent* event, gpointer self);
   static gboolean resignLater(gpointer self);
