@@ -151,9 +151,10 @@ struct X11ClipboardReader::Connection {
       const bool sameTime = event.time == CurrentTime || (owner && event.time == owner->first->time);
       if (owner && owner->second == asked && sameTime) offer = owner->first;
     } else {
-      // A refusal names no property: the oldest offer of that time still waiting for the part.
+      // A refusal names no property: the oldest offer of that time (if the owner gave one) still waiting.
       auto waiting = std::find_if(pending.begin(), pending.end(), [&](const Pending& candidate) {
-        return candidate.time == event.time && candidate.read.awaiting(asked) && !candidate.read.incremental(asked);
+        return (candidate.time == event.time || event.time == CurrentTime) && candidate.read.awaiting(asked) &&
+               !candidate.read.incremental(asked);
       });
       if (waiting != pending.end()) offer = &*waiting;
     }
@@ -175,7 +176,7 @@ struct X11ClipboardReader::Connection {
     auto owner = owning(event.atom);
     if (!owner || !owner->first->read.incremental(owner->second)) return;
     auto chunk = take(event.atom, ClipboardOfferRead::maximumBytes(owner->second));
-    // An unreadable increment ends the part short; the read then waits no longer than its deadline.
+    // An increment that is not bytes is left out; the read then ends at its deadline.
     if (chunk && chunk->format == 8 && !chunk->bytes.empty()) {
       owner->first->read.increment(owner->second, chunk->bytes, nowMs());
     } else if (chunk && chunk->items == 0) {
