@@ -8,6 +8,11 @@ import subprocess
 import sys
 from pathlib import Path
 
+import gi
+
+gi.require_version("GdkPixbuf", "2.0")
+from gi.repository import GdkPixbuf  # noqa: E402
+
 sys.path.insert(0, str(Path(__file__).parent))
 from panel_e2e import Atspi, key, type_text, wait_for  # noqa: E402
 from workspace_page_e2e import PageRun, page_options  # noqa: E402
@@ -141,11 +146,26 @@ class HistoryRun(PageRun):
         self.open_clipboard_page()
         self.rows_are(["first copy, pinned", "after the pause"])
 
+    def an_image_is_recorded_and_a_text_sent_in_increments_past_the_limit_is_not(self):
+        picture = self.root / "copied.png"
+        pixbuf = GdkPixbuf.Pixbuf.new(GdkPixbuf.Colorspace.RGB, False, 8, 16, 16)
+        pixbuf.fill(0x3366ccff)
+        pixbuf.savev(str(picture), "png", [], [])
+        self.own("--png", str(picture))
+        wait_for("the image saved in the history", lambda: any(
+            e.get("kind") == "image" for e in json.loads(self.history_file.read_text())["entries"]))
+        # Past what the owner sends at once: it hands the text over in increments.
+        self.own("--text", "too long ", "--repeat", "40000")
+        self.own("--text", "after the long copy")
+        self.recorded("after the long copy")
+        assert "too long" not in self.history_file.read_text()
+
     def cases(self):
         return [self.copies_while_hidden_are_recorded_in_order_without_secrets,
                 self.search_copy_back_pin_delete_and_clear_by_keyboard,
                 self.pause_records_nothing_until_switched_off,
-                self.a_restart_keeps_the_history]
+                self.a_restart_keeps_the_history,
+                self.an_image_is_recorded_and_a_text_sent_in_increments_past_the_limit_is_not]
 
 
 def main():

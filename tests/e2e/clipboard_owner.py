@@ -3,6 +3,7 @@
 
   clipboard_owner.py --text TEXT [--hint VALUE] [--concealed]  offers TEXT (UTF8_STRING, text/plain), with
       the password manager's hint target "x-kde-passwordManagerHint" holding VALUE, or a concealed type;
+      --repeat N offers TEXT N times over (a text too long for a command line);
   clipboard_owner.py --png FILE                                  offers the PNG file as image/png;
   clipboard_owner.py --texts FILE --rate N                       takes the clipboard once for each line of
       FILE, N a second, then prints "done" and exits.
@@ -52,6 +53,7 @@ def main():
     parser.add_argument("--text")
     parser.add_argument("--hint")
     parser.add_argument("--concealed", action="store_true")
+    parser.add_argument("--repeat", type=int, default=1)
     parser.add_argument("--png")
     parser.add_argument("--texts")
     parser.add_argument("--rate", type=float, default=100)
@@ -79,7 +81,7 @@ def main():
     if options.png:
         contents = {"image/png": open(options.png, "rb").read()}
     else:
-        contents = {t: options.text.encode() for t in TEXT_TARGETS}
+        contents = {t: (options.text * options.repeat).encode() for t in TEXT_TARGETS}
         if options.hint is not None:
             contents["x-kde-passwordManagerHint"] = options.hint.encode()
         if options.concealed:

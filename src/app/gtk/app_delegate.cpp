@@ -306,7 +306,7 @@ void AppDelegate::watchClipboard() {
   });
   clipboardWatch_ = DataControlClipboardWatch::forCompositor(scheduler_);
   if (!clipboardWatch_) {
-    clipboardWatch_ = std::make_unique<GtkClipboardWatch>();
+    clipboardWatch_ = std::make_unique<GtkClipboardWatch>(scheduler_);
     // GNOME shows a Wayland client the clipboard only while one of its windows has the keyboard.
     const bool wayland = GDK_IS_WAYLAND_DISPLAY(gdk_display_get_default());
     clipboardHistory_->setRecordsInBackground(!wayland);

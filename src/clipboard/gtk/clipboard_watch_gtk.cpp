@@ -1,5 +1,6 @@
 #include "clipboard/gtk/clipboard_watch_gtk.h"
 
+#include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 
 #include <algorithm>
@@ -12,7 +13,8 @@ namespace {
 
 // One offer being read. The text is asked for together with the targets, so a quick succession of
 // owners is read before the next one takes over; it is dropped unread into the history when the
-// targets show a private offer.
+// targets show a private offer. On X11 the reader brings the targets and the hint, and only the contents
+// that are not UTF-8 text are read here.
 struct OfferRead {
   LifetimeGuard::Token token;
   // The watch's listener, alive while the token is held.
@@ -20,6 +22,7 @@ struct OfferRead {
   ClipboardOffer offer;
   // The text's answer once it came (absent inside when the owner had none).
   std::optional<std::optional<std::string>> text;
+  bool textRequested = false;
   bool waitingForText = false;
   bool delivered = false;
 
@@ -84,6 +87,10 @@ void readContents(GtkClipboard* clipboard, const Read& read) {
   if (gtk_targets_include_text(atoms.data(), static_cast<gint>(atoms.size()))) {
     if (!read->text) {
       read->waitingForText = true;
+      if (!read->textRequested) {
+        read->textRequested = true;
+        gtk_clipboard_request_text(clipboard, textArrived, share(read));
+      }
       return;
     }
     read->offer.text = std::move(*read->text);
@@ -113,22 +120,42 @@ void targetsArrived(GtkClipboard* clipboard, GdkAtom* atoms, gint count, gpointe
 
 }  // namespace
 
-GtkClipboardWatch::GtkClipboardWatch() : clipboard_(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD)) {}
+GtkClipboardWatch::GtkClipboardWatch(Scheduler& scheduler)
+    : scheduler_(scheduler), clipboard_(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD)) {}
 
 GtkClipboardWatch::~GtkClipboardWatch() {
   guard_.revoke();
+  reader_.reset();
   if (handler_ != 0) g_signal_handler_disconnect(clipboard_, handler_);
 }
 
 void GtkClipboardWatch::start(Arrived arrived) {
   arrived_ = std::move(arrived);
-  if (handler_ == 0) handler_ = g_signal_connect(clipboard_, "owner-change", G_CALLBACK(ownerChanged), this);
+  if (reader_ || handler_ != 0) return;
+  GdkDisplay* display = gdk_display_get_default();
+  if (GDK_IS_X11_DISPLAY(display)) {
+    reader_ = X11ClipboardReader::open(gdk_display_get_name(display),
+                                       guard_.onMainLoop(scheduler_, [this](ClipboardOffer offer, bool complete) {
+                                         offerRead(std::move(offer), complete);
+                                       }));
+    return;
+  }
+  handler_ = g_signal_connect(clipboard_, "owner-change", G_CALLBACK(ownerChanged), this);
+}
+
+void GtkClipboardWatch::offerRead(ClipboardOffer offer, bool complete) {
+  if (complete) {
+    arrived_(std::move(offer));
+    return;
+  }
+  readContents(clipboard_, std::make_shared<OfferRead>(OfferRead{guard_.token(), &arrived_, std::move(offer), std::nullopt}));
 }
 
 void GtkClipboardWatch::ownerChanged(GtkClipboard*, void*, void* data) { static_cast<GtkClipboardWatch*>(data)->readOffer(); }
 
 void GtkClipboardWatch::readOffer() {
   auto read = std::make_shared<OfferRead>(OfferRead{guard_.token(), &arrived_, {}, std::nullopt});
+  read->textRequested = true;
   gtk_clipboard_request_targets(clipboard_, targetsArrived, share(read));
   gtk_clipboard_request_text(clipboard_, textArrived, share(read));
 }
