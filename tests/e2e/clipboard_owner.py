@@ -70,6 +70,10 @@ def main():
                 print("done", flush=True)
                 Gtk.main_quit()
                 return False
+            # Requests already sent are answered with the text they asked for, as a program whose loop was
+            # held up would, before the next copy replaces it.
+            while Gtk.events_pending():
+                Gtk.main_iteration_do(False)
             owner.own({t: lines[state["next"]].encode() for t in TEXT_TARGETS})
             state["next"] += 1
             return True
