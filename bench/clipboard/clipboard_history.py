@@ -4,10 +4,12 @@ second, in two runs of 500 (the history keeps 500): how many texts each run left
 history. Then the clipboard page filters those 500 entries (about 1,000 characters each) as a query is
 typed and erased: the time from each edit to the rows laid out. Started by clipboard_history.sh."""
 import json
+import os
 import random
 import statistics
 import subprocess
 import sys
+import time
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "tests" / "e2e"))
@@ -19,6 +21,19 @@ PROBE = Path(__file__).with_name("clipboard_filter.js")
 WORDS = ("copy paste crème brûlée straße déjà vu naïve façade release notes meeting draft address invoice "
          "password reset token server deploy rollback branch merge review kernel driver build test").split()
 QUERIES = ["entry 4", "crème 12", "deploy", "entry 0499"]
+
+
+def cpu_ticks(pattern):
+    """The CPU time (in clock ticks) the processes whose command line matches have used so far."""
+    pids = subprocess.run(["pgrep", "-f", pattern], capture_output=True, text=True).stdout.split()
+    total = 0
+    for pid in pids:
+        try:
+            fields = Path(f"/proc/{pid}/stat").read_text().rsplit(")", 1)[1].split()
+        except OSError:
+            continue
+        total += int(fields[11]) + int(fields[12])
+    return total
 
 
 class FilterRun(HistoryRun):
@@ -64,6 +79,16 @@ class FilterRun(HistoryRun):
         print(f"filtering 500 entries, {len(times)} edits (ms, input to rows laid out): median "
               f"{statistics.median(times):.1f}, 90th percentile {sorted(times)[int(len(times) * 0.9)]:.1f}, "
               f"slowest {max(times):.1f}; over one frame (16.7 ms): {sum(1 for t in times if t > 16.7)}")
+
+        # At rest, the search focused, the pointer over the rows: nothing on the page moves.
+        subprocess.run(["xdotool", "mousemove", "640", "400"], check=True)
+        processes = {"web process": "WebKitWebProcess", "program": str(self.quorvel)}
+        seconds = 3
+        before = {name: cpu_ticks(pattern) for name, pattern in processes.items()}
+        time.sleep(seconds)
+        used = {name: (cpu_ticks(pattern) - before[name]) / (seconds * os.sysconf("SC_CLK_TCK")) * 100 for name, pattern in processes.items()}
+        print("at rest over the rows, share of one core: " +
+              ", ".join(f"{name} {share:.0f} %" for name, share in used.items()))
 
 
 if __name__ == "__main__":
