@@ -73,6 +73,7 @@ struct X11ClipboardReader::Connection {
   Read report;
 
   explicit Connection(Display* opened) : display(opened) {}
+  static std::unique_ptr<Connection> open(const std::string& displayName, Read read);
   ~Connection() {
     if (window != None) XDestroyWindow(display, window);
     XCloseDisplay(display);
@@ -248,7 +249,9 @@ struct X11ClipboardReader::Connection {
   }
 };
 
-std::unique_ptr<X11ClipboardReader> X11ClipboardReader::open(const std::string& displayName, Read read) {
+// On the reader's thread: the connection and its set-up are round trips the start-up need not wait for.
+std::unique_ptr<X11ClipboardReader::Connection> X11ClipboardReader::Connection::open(const std::string& displayName,
+                                                                                     Read read) {
   Display* display = XOpenDisplay(displayName.c_str());
   if (!display) {
     logLine("Clipboard: cannot open the display " + displayName + "; copies are not recorded");
@@ -283,18 +286,24 @@ std::unique_ptr<X11ClipboardReader> X11ClipboardReader::open(const std::string& 
                                      CopyFromParent, CWEventMask, &attributes);
   XFixesSelectSelectionInput(display, connection->window, connection->clipboard, XFixesSetSelectionOwnerNotifyMask);
   XFlush(display);
+  connection->report = std::move(read);
+  return connection;
+}
 
+std::unique_ptr<X11ClipboardReader> X11ClipboardReader::open(const std::string& displayName, Read read) {
   const int wake = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
   if (wake < 0) {
     logLine("Clipboard: no eventfd for the reader; copies are not recorded");
     return nullptr;
   }
-  connection->report = std::move(read);
-  return std::unique_ptr<X11ClipboardReader>(new X11ClipboardReader(std::move(connection), wake));
+  return std::unique_ptr<X11ClipboardReader>(new X11ClipboardReader(displayName, std::move(read), wake));
 }
 
-X11ClipboardReader::X11ClipboardReader(std::unique_ptr<Connection> connection, int wake)
-    : connection_(std::move(connection)), wake_(wake), thread_([this] { connection_->run(wake_); }) {}
+X11ClipboardReader::X11ClipboardReader(std::string displayName, Read read, int wake)
+    : wake_(wake), thread_([this, displayName = std::move(displayName), read = std::move(read)]() mutable {
+        connection_ = Connection::open(displayName, std::move(read));
+        if (connection_) connection_->run(wake_);
+      }) {}
 
 X11ClipboardReader::~X11ClipboardReader() {
   const std::uint64_t one = 1;

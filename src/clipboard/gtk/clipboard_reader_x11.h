@@ -17,7 +17,8 @@ class X11ClipboardReader {
  public:
   using Read = std::function<void(ClipboardOffer offer, bool complete)>;
 
-  // Absent, with a log line, when the display cannot be opened or lacks XFixes.
+  // Connects on its own thread; a display that cannot be opened or lacks XFixes is logged there and
+  // records nothing.
   static std::unique_ptr<X11ClipboardReader> open(const std::string& displayName, Read read);
   // Stops the thread and waits for it.
   ~X11ClipboardReader();
@@ -26,8 +27,9 @@ class X11ClipboardReader {
 
  private:
   struct Connection;
-  X11ClipboardReader(std::unique_ptr<Connection> connection, int wake);
+  X11ClipboardReader(std::string displayName, Read read, int wake);
 
+  // Made and used on the thread only; closed once the thread has ended.
   std::unique_ptr<Connection> connection_;
   // An eventfd that tells the thread to stop.
   int wake_;
