@@ -23,17 +23,10 @@ WORDS = ("copy paste crème brûlée straße déjà vu naïve façade release no
 QUERIES = ["entry 4", "crème 12", "deploy", "entry 0499"]
 
 
-def cpu_ticks(pattern):
-    """The CPU time (in clock ticks) the processes whose command line matches have used so far."""
-    pids = subprocess.run(["pgrep", "-f", pattern], capture_output=True, text=True).stdout.split()
-    total = 0
-    for pid in pids:
-        try:
-            fields = Path(f"/proc/{pid}/stat").read_text().rsplit(")", 1)[1].split()
-        except OSError:
-            continue
-        total += int(fields[11]) + int(fields[12])
-    return total
+def cpu_ticks(pid):
+    """The CPU time (in clock ticks) the process has used so far."""
+    fields = Path(f"/proc/{pid}/stat").read_text().rsplit(")", 1)[1].split()
+    return int(fields[11]) + int(fields[12])
 
 
 class FilterRun(HistoryRun):
@@ -82,11 +75,14 @@ class FilterRun(HistoryRun):
 
         # At rest, the search focused, the pointer over the rows: nothing on the page moves.
         subprocess.run(["xdotool", "mousemove", "640", "400"], check=True)
-        processes = {"web process": "WebKitWebProcess", "program": str(self.quorvel)}
+        web = subprocess.run(["pgrep", "-P", str(self.app.pid), "WebKitWebProces"], capture_output=True,
+                             text=True).stdout.split()
+        processes = {"web process": int(web[0]), "program": self.app.pid}
         seconds = 3
-        before = {name: cpu_ticks(pattern) for name, pattern in processes.items()}
+        before = {name: cpu_ticks(pid) for name, pid in processes.items()}
         time.sleep(seconds)
-        used = {name: (cpu_ticks(pattern) - before[name]) / (seconds * os.sysconf("SC_CLK_TCK")) * 100 for name, pattern in processes.items()}
+        ticks = seconds * os.sysconf("SC_CLK_TCK")
+        used = {name: (cpu_ticks(pid) - before[name]) / ticks * 100 for name, pid in processes.items()}
         print("at rest over the rows, share of one core: " +
               ", ".join(f"{name} {share:.0f} %" for name, share in used.items()))
 
