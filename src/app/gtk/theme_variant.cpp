@@ -12,8 +12,19 @@ constexpr std::string_view darkSuffix = "-dark";
 constexpr unsigned coverPriority = GTK_STYLE_PROVIDER_PRIORITY_SETTINGS + 1;
 // Time for the covered frame to reach the screen before the setting re-reads the theme.
 constexpr Milliseconds settingDelay{250};
-// Parsing a variant takes a frame or two: done ahead, after the first windows are drawn.
-constexpr Milliseconds warmDelay{1000};
+// Parsing a variant holds the main loop for several frames, so it is done ahead only once none of the
+// program's windows has been seen on the screen for a while: never while the user may be typing.
+constexpr Milliseconds warmCheck{1000};
+constexpr int quietChecksBeforeWarming = 10;
+
+bool anyWindowShown() {
+  GList* windows = gtk_window_list_toplevels();
+  bool shown = false;
+  for (GList* window = windows; window && !shown; window = window->next)
+    shown = gtk_widget_get_mapped(GTK_WIDGET(window->data));
+  g_list_free(windows);
+  return shown;
+}
 
 bool endsWithDark(const std::string& name) {
   return name.size() >= darkSuffix.size() && name.compare(name.size() - darkSuffix.size(), darkSuffix.size(), darkSuffix) == 0;
@@ -31,11 +42,17 @@ ThemeVariant::ThemeVariant(Scheduler& scheduler, GtkSettings* settings, std::str
       fixedByEnvironment_(fixedByEnvironment),
       dark_(startedDark) {
   if (darkByName_) lightName_.resize(lightName_.size() - darkSuffix.size());
-  // GTK keeps every named sheet it parsed: asking once is the warming.
-  // One sheet at a time, so a keystroke waits for one parse at most.
-  warm_ = scheduler_.postAfter(warmDelay, [this] {
-    sheet(!dark_);
-    warm_ = scheduler_.postAfter(Milliseconds(0), [this] { sheet(dark_); });
+  warmWhenQuiet();
+}
+
+void ThemeVariant::warmWhenQuiet() {
+  warm_ = scheduler_.postAfter(warmCheck, [this] {
+    quietChecks_ = anyWindowShown() ? 0 : quietChecks_ + 1;
+    if (quietChecks_ < quietChecksBeforeWarming) return warmWhenQuiet();
+    // GTK keeps every named sheet it parsed: asking once is the warming. One sheet per check, so that a
+    // window shown meanwhile waits for one parse at most.
+    sheet(sheetsWarmed_ == 0 ? !dark_ : dark_);
+    if (++sheetsWarmed_ < 2) warmWhenQuiet();
   });
 }
 

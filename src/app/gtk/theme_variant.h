@@ -10,7 +10,8 @@ typedef struct _GtkSettings GtkSettings;
 namespace quorvel {
 
 // GTK's light or dark variant of the theme the program started with, for every window. A switch shows
-// in the next frame: the variant's style sheet, parsed ahead in idle time, goes over the theme at once.
+// in the next frame: the variant's style sheet, parsed ahead while no window is shown, goes over the
+// theme at once.
 // The toolkit's own setting, which web views read for their colour scheme and whose change re-reads
 // the whole theme (tens of milliseconds), follows a little later, and the cover goes once it has.
 // Main loop only.
@@ -32,6 +33,7 @@ class ThemeVariant {
   GtkCssProvider* sheet(bool dark) const;
   void cover(GtkCssProvider* sheet);
   void syncSetting();
+  void warmWhenQuiet();
 
   Scheduler& scheduler_;
   GtkSettings* settings_;
@@ -41,6 +43,8 @@ class ThemeVariant {
   bool fixedByEnvironment_;
   bool dark_;
   bool shown_ = false;
+  int quietChecks_ = 0;
+  int sheetsWarmed_ = 0;
   GtkCssProvider* cover_ = nullptr;
   TaskHandle warm_;
   TaskHandle sync_;
