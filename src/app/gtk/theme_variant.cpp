@@ -18,12 +18,10 @@ constexpr Milliseconds warmCheck{1000};
 constexpr int quietChecksBeforeWarming = 10;
 
 bool anyWindowShown() {
-  GList* windows = gtk_window_list_toplevels();
-  bool shown = false;
-  for (GList* window = windows; window && !shown; window = window->next)
-    shown = gtk_widget_get_mapped(GTK_WIDGET(window->data));
-  g_list_free(windows);
-  return shown;
+  g_autoptr(GList) windows = gtk_window_list_toplevels();
+  for (GList* window = windows; window; window = window->next)
+    if (gtk_widget_get_mapped(GTK_WIDGET(window->data))) return true;
+  return false;
 }
 
 bool endsWithDark(const std::string& name) {
